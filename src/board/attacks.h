@@ -1,0 +1,53 @@
+// Attack tables: step tables for pawns, knights and kings, magic-bitboard
+// tables for rooks and bishops. Filled once at start-up, read-only after.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// Rows of the step tables.
+enum LeaperKind {
+    LEAP_NONE = 0,
+    LEAP_WHITE_PUSH = 1,
+    LEAP_WHITE_ATTACK = 2,
+    LEAP_BLACK_PUSH = 3,
+    LEAP_BLACK_ATTACK = 4,
+    LEAP_KNIGHT = 5,
+    LEAP_KING = 6,
+    LEAP_KINDS = 7
+};
+
+constexpr int ROOK_TABLE_SIZE = 102400;
+constexpr int BISHOP_TABLE_SIZE = 5248;
+
+extern uint64_t LeaperFrom[LEAP_KINDS][64];  // squares a piece of that kind on s reaches
+extern uint64_t LeaperTo[LEAP_KINDS][64];    // squares from which a piece of that kind reaches t
+
+extern uint64_t RookMask[64], BishopMask[64];  // relevant occupancy, edges excluded
+extern int RookShift[64], BishopShift[64];     // 64 - popCount(mask)
+extern int RookOffset[64], BishopOffset[64];   // first entry of the square's block
+extern const uint64_t RookMagic[64];
+extern const uint64_t BishopMagic[64];
+extern uint64_t RookAttacks[ROOK_TABLE_SIZE];
+extern uint64_t BishopAttacks[BISHOP_TABLE_SIZE];
+
+// Rook attack set from square for the given occupancy; includes the first blocker of each ray.
+inline uint64_t rookAttacks(int square, uint64_t occupancy) {
+    return RookAttacks[RookOffset[square] + int(((occupancy & RookMask[square]) * RookMagic[square]) >> RookShift[square])];
+}
+// Bishop attack set from square for the given occupancy; includes the first blocker of each ray.
+inline uint64_t bishopAttacks(int square, uint64_t occupancy) {
+    return BishopAttacks[BishopOffset[square] +
+                         int(((occupancy & BishopMask[square]) * BishopMagic[square]) >> BishopShift[square])];
+}
+// Queen attack set: the union of the two.
+inline uint64_t queenAttacks(int square, uint64_t occupancy) {
+    return rookAttacks(square, occupancy) | bishopAttacks(square, occupancy);
+}
+
+void initSliderTables();  // square masks first, then rook and bishop tables
+void initLeaperTables();
+
+// Attack set of one slider by walking its rays; the table builder's reference.
+uint64_t slowSliderAttacks(int square, uint64_t occupancy, bool rook);

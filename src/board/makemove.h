@@ -1,0 +1,110 @@
+// Make and take back a move in place. With update set, the position key and
+// the incremental score follow the move; without it only the pieces move
+// (legality tests, perft, the evaluation's mate test).
+#pragma once
+
+#include "board/types.h"
+#include "board/zobrist.h"
+#include "eval/tables.h"
+
+// XOR of the castle-right key entries for each bit set in rights.
+inline uint64_t castleRightsKey(uint64_t rights) {
+    uint64_t key = 0;
+    for (int right = 0; right < 4; right++)
+        if (rights & (1u << right)) key ^= KeyTable[KEY_CASTLE + right];
+    return key;
+}
+
+// Rights left after a piece of colour leaves square: only a side's own rook
+// leaving its corner or its king leaving e1/e8 clears anything.
+inline uint64_t rightsAfterLeaving(uint64_t rights, int colour, int piece, int from) {
+    if (piece == ROOK) {
+        if (colour == WHITE) return from == 0 ? rights & 13 : from == 7 ? rights & 14 : rights;
+        return from == 56 ? rights & 7 : from == 63 ? rights & 11 : rights;
+    }
+    if (piece == KING) {
+        if (colour == WHITE) return from == 4 ? rights & 12 : rights;
+        return from == 60 ? rights & 3 : rights;
+    }
+    return rights;
+}
+
+inline void addScore(uint64_t* board, int term) { board[BOARD_SCORE] += uint64_t(int64_t(int16_t(term))); }
+
+inline void moveRook(uint64_t* board, uint64_t* pieces, int colour, int from, int to) {
+    board[colour] = (board[colour] & ClearMask[from]) | SetMask[to];
+    board[ROOK] = (board[ROOK] & ClearMask[from]) | SetMask[to];
+    pieces[from] = EMPTY;
+    pieces[to] = ROOK;
+}
+
+inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, int update, Move previousMove) {
+    const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
+    const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
+    const int enemy = colour ^ 1;
+    const uint64_t oldRights = board[BOARD_RIGHTS];
+    uint64_t key = board[BOARD_KEY];
+    if (update) {
+        if (colour == WHITE) key ^= KeyTable[KEY_WHITE_TO_MOVE];
+        if (enPassantKeyApplies(board, colour, previousMove))
+            key ^= KeyTable[KEY_EN_PASSANT + fileOf(moveTo(previousMove))];
+        addScore(board, -pieceTerm(board, colour, piece, from));
+        if (captured != EMPTY) addScore(board, -pieceTerm(board, enemy, captured, captureSquare));
+    }
+    if (piece == KING && (to - from == 2 || from - to == 2)) {
+        int rookFrom = to > from ? from + 3 : from - 4, rookTo = to > from ? to - 1 : to + 1;
+        moveRook(board, pieces, colour, rookFrom, rookTo);
+        if (update) key ^= pieceKey(ROOK, colour, rookFrom) ^ pieceKey(ROOK, colour, rookTo);
+    }
+    if (captured != EMPTY) {
+        pieces[captureSquare] = EMPTY;
+        board[enemy] &= ClearMask[captureSquare];
+        board[captured] &= ClearMask[captureSquare];
+    }
+    pieces[to] = uint64_t(newPiece);
+    pieces[from] = EMPTY;
+    board[colour] = (board[colour] | SetMask[to]) & ClearMask[from];
+    board[newPiece] |= SetMask[to];
+    board[piece] &= ClearMask[from];
+    board[BOARD_RIGHTS] = rightsAfterLeaving(oldRights, colour, piece, from);
+    if (update) {
+        key ^= pieceKey(piece, colour, from) ^ pieceKey(newPiece, colour, to);
+        if (captured != EMPTY) key ^= pieceKey(captured, enemy, captureSquare);
+        if (board[BOARD_RIGHTS] != oldRights) key ^= castleRightsKey(board[BOARD_RIGHTS] ^ oldRights);
+        if (colour == BLACK) key ^= KeyTable[KEY_WHITE_TO_MOVE];
+        if (piece == PAWN && (colour == WHITE ? to - from : from - to) == 16 && pawnsBeside(board, enemy, to))
+            key ^= KeyTable[KEY_EN_PASSANT + fileOf(to)];
+        board[BOARD_KEY] = key;
+        addScore(board, pieceTerm(board, colour, newPiece, to));
+    }
+    board[BOARD_EMPTY_SLOT] = 0;
+}
+
+inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, int update, uint64_t savedKey) {
+    const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
+    const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
+    const int enemy = colour ^ 1;
+    if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
+    if (piece == KING && (to - from == 2 || from - to == 2)) {
+        if (to > from) moveRook(board, pieces, colour, to - 1, from + 3);
+        else moveRook(board, pieces, colour, to + 1, from - 4);
+    }
+    pieces[to] = EMPTY;
+    board[colour] &= ClearMask[to];
+    board[newPiece] &= ClearMask[to];
+    if (captured != EMPTY) {
+        pieces[captureSquare] = uint64_t(captured);
+        board[enemy] |= SetMask[captureSquare];
+        board[captured] |= SetMask[captureSquare];
+    }
+    pieces[from] = uint64_t(piece);
+    board[colour] |= SetMask[from];
+    board[piece] |= SetMask[from];
+    board[BOARD_RIGHTS] = uint64_t(moveCastleRights(move));
+    if (update) {
+        board[BOARD_KEY] = savedKey;
+        if (captured != EMPTY) addScore(board, pieceTerm(board, enemy, captured, captureSquare));
+        addScore(board, pieceTerm(board, colour, piece, from));
+    }
+    board[BOARD_EMPTY_SLOT] = 0;
+}

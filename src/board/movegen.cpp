@@ -1,0 +1,143 @@
+#include "board/movegen.h"
+
+#include "board/makemove.h"
+#include "eval/tables.h"
+
+namespace {
+
+enum GenMode { ALL_MOVES, CAPTURES, QUIETS };
+
+constexpr uint64_t RANK_2_SET = 0x000000000000ff00ull;
+constexpr uint64_t RANK_7_SET = 0x00ff000000000000ull;
+constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
+
+// Appends while there is room: an absurd set-up (a board full of queens)
+// may offer more moves than a list holds, and the surplus is dropped.
+inline void append(Move* list, int& count, Move m) {
+    if (count < MAX_MOVES) list[count++] = m;
+}
+
+inline uint64_t pieceTargets(const uint64_t* board, int colour, int piece, int s, uint64_t occupancy, GenMode mode) {
+    switch (piece) {
+        case PAWN: {
+            uint64_t targets = 0;
+            if (mode != CAPTURES) {
+                uint64_t empty = ~occupancy;
+                uint64_t push = LeaperFrom[colour == WHITE ? LEAP_WHITE_PUSH : LEAP_BLACK_PUSH][s] & empty;
+                targets = push;
+                if (push && (SetMask[s] & (colour == WHITE ? RANK_2_SET : RANK_7_SET)))
+                    targets |= SetMask[colour == WHITE ? s + 16 : s - 16] & empty;
+            }
+            if (mode != QUIETS)
+                targets |= LeaperFrom[colour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][s] & board[colour ^ 1];
+            return targets;
+        }
+        case KNIGHT: return LeaperFrom[LEAP_KNIGHT][s];
+        case BISHOP: return bishopAttacks(s, occupancy);
+        case ROOK: return rookAttacks(s, occupancy);
+        case QUEEN: return queenAttacks(s, occupancy);
+        default: return LeaperFrom[LEAP_KING][s];
+    }
+}
+
+inline Move targetMove(const uint64_t* board, const uint64_t* pieces, int colour, int piece, int s, int t) {
+    int newPiece = (piece == PAWN && (SetMask[t] & LAST_RANKS_SET)) ? QUEEN : piece;
+    int captured = int(pieces[t]);
+    Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(newPiece), uint64_t(captured),
+                      board[BOARD_RIGHTS]);
+    int score = captured != EMPTY ? 16 * MaterialValue[captured] - MaterialValue[newPiece]
+                                  : pieceValueAt(colour, newPiece, t) - pieceValueAt(colour, piece, s);
+    return setMoveScore(m, score);
+}
+
+// Keeps the move when it does not leave the mover's king attacked.
+inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, Move m) {
+    makeMove(board, pieces, m, colour, 0, 0);
+    if (!inCheck(board, colour)) append(list, count, m);
+    unmakeMove(board, pieces, m, colour, 0, 0);
+}
+
+void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, GenMode mode) {
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
+    for (int piece = PAWN; piece <= KING; piece++) {
+        for (uint64_t set = board[colour] & board[piece]; set;) {
+            int s = popLowestSquare(set);
+            for (uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep; targets;) {
+                Move m = targetMove(board, pieces, colour, piece, s, popLowestSquare(targets));
+                if (mode == ALL_MOVES) appendIfLegal(board, pieces, list, count, colour, m);
+                else append(list, count, m);
+            }
+        }
+    }
+}
+
+// En passant exists only right after the enemy pawn's double step.
+void addEnPassant(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, Move previousMove) {
+    if (movePiece(previousMove) != PAWN) return;
+    int p = moveTo(previousMove), from = moveFrom(previousMove);
+    if ((colour == WHITE ? from - p : p - from) != 16) return;
+    for (uint64_t capturers = pawnsBeside(board, colour, p); capturers;) {
+        int s = popLowestSquare(capturers);
+        Move m = packMove(uint64_t(s), uint64_t(colour == WHITE ? p + 8 : p - 8), uint64_t(p), PAWN, PAWN, pieces[p],
+                          board[BOARD_RIGHTS]);
+        appendIfLegal(board, pieces, list, count, colour, setMoveScore(m, EN_PASSANT_SCORE));
+    }
+}
+
+// Stricter than the laws of chess: the rook's square, and on the queen side
+// the b-file square, must not be attacked either; the rook may be of either colour.
+void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour) {
+    uint64_t king = board[colour] & board[KING];
+    if (!king) return;
+    const int k = lowestSquare(king), home = colour == WHITE ? 4 : 60, enemy = colour ^ 1;
+    if (k != home) return;
+    const uint64_t rights = board[BOARD_RIGHTS];
+    if ((rights & (colour == WHITE ? CASTLE_WK : CASTLE_BK)) && pieces[k + 1] == EMPTY && pieces[k + 2] == EMPTY &&
+        pieces[k + 3] == ROOK && !inCheck(board, colour) && !squareAttacked(board, enemy, k + 1) &&
+        !squareAttacked(board, enemy, k + 2) && !squareAttacked(board, enemy, k + 3))
+        append(list, count,
+               setMoveScore(packMove(uint64_t(k), uint64_t(k + 2), uint64_t(k + 2), KING, KING, EMPTY, rights), CASTLE_SCORE));
+    if ((rights & (colour == WHITE ? CASTLE_WQ : CASTLE_BQ)) && pieces[k - 1] == EMPTY && pieces[k - 2] == EMPTY &&
+        pieces[k - 3] == EMPTY && pieces[k - 4] == ROOK && !inCheck(board, colour) &&
+        !squareAttacked(board, enemy, k - 1) && !squareAttacked(board, enemy, k - 2) &&
+        !squareAttacked(board, enemy, k - 3) && !squareAttacked(board, enemy, k - 4))
+        append(list, count,
+               setMoveScore(packMove(uint64_t(k), uint64_t(k - 2), uint64_t(k - 2), KING, KING, EMPTY, rights), CASTLE_SCORE));
+}
+
+}  // namespace
+
+void sortMoves(Move* list, int count) {
+    for (int i = 1; i < count; i++) {
+        Move m = list[i];
+        int j = i;
+        for (; j > 0 && compareMoveScores(list[j - 1], m) > 0; j--) list[j] = list[j - 1];
+        list[j] = m;
+    }
+}
+
+int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
+    int count = 0;
+    addPieceMoves(board, pieces, list, count, colour, ALL_MOVES);
+    addEnPassant(board, pieces, list, count, colour, previousMove);
+    addCastling(board, pieces, list, count, colour);
+    sortMoves(list, count);
+    return count;
+}
+
+int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
+    int count = 0;
+    addPieceMoves(board, pieces, list, count, colour, CAPTURES);
+    addEnPassant(board, pieces, list, count, colour, previousMove);
+    sortMoves(list, count);
+    return count;
+}
+
+int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour) {
+    int count = 0;
+    addPieceMoves(board, pieces, list, count, colour, QUIETS);
+    addCastling(board, pieces, list, count, colour);
+    sortMoves(list, count);
+    return count;
+}

@@ -1,0 +1,77 @@
+#include "driver/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/state.h"
+
+namespace {
+
+const char* const FeatureLines =
+    "feature myname=\"Tarnok 0181 KW\"\n"
+    "feature reuse=1\n"
+    "feature setboard=1\n"
+    "feature memory=1\n"
+    "feature smp=1\n"
+    "feature usermove=1\n"
+    "feature san=0\n"
+    "feature time=1\n"
+    "feature debug=1\n"
+    "feature done=1\n";
+
+enum MatchRule { EXACT, CONTAINS };
+
+struct Command {
+    const char* name;
+    MatchRule match;
+    void (*action)(const char* line);
+};
+
+void xboardCommand(const char*) {
+    xboardMode = 1;
+    fputs("feature done=0\n", stdout);
+}
+void protoverCommand(const char*) { fputs(FeatureLines, stdout); }
+void quitCommand(const char*) { exit(0); }
+void ignoreCommand(const char*) {}
+void sdCommand(const char* line) { sscanf(line, "sd %i", &searchDepth); }
+void coresCommand(const char* line) {
+    int cores;
+    sscanf(line, "cores %i", &cores);  // the engine searches on one thread
+}
+
+// Tested in this order; the first match is carried out.
+const Command Commands[] = {
+    {"xboard", EXACT, xboardCommand}, {"protover", CONTAINS, protoverCommand},
+    {"quit", EXACT, quitCommand},     {"random", EXACT, ignoreCommand},
+    {"white", EXACT, ignoreCommand},  {"black", EXACT, ignoreCommand},
+    {"sd", EXACT, sdCommand},         {"cores", EXACT, coresCommand},
+};
+
+}  // namespace
+
+void handleLine(const char* line) {
+    if (line[0] == '\n') return;
+    char word[256] = "";
+    // A line of blanks holds no word and does nothing.
+    if (sscanf(line, "%255s", word) != 1) return;
+    for (const Command& command : Commands) {
+        bool matches = command.match == EXACT ? strcmp(word, command.name) == 0 : strstr(word, command.name) != nullptr;
+        if (matches) {
+            command.action(line);
+            return;
+        }
+    }
+}
+
+void commandLoop() {
+    char line[256];
+    for (;;) {
+        if (!xboardMode) fputs("> ", stdout);
+        fflush(stdout);
+        // A line longer than 255 characters arrives in pieces, each taken as a line.
+        if (!fgets(line, sizeof line, stdin)) exit(0);
+        handleLine(line);
+    }
+}

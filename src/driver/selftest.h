@@ -1,0 +1,8 @@
+// Self-tests: the start-up speed check, "perft" and the "test" suite.
+#pragma once
+
+#include "board/types.h"
+
+// Counts every position of the tree below (and including) this one into
+// nodeCount, down to depth searchDepth.
+void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove);

@@ -1,0 +1,392 @@
+// Board model, attack tables, position key, make/unmake and move generation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "driver/selftest.h"
+#include "test_support.h"
+
+namespace {
+
+class BoardTest : public ::testing::Test {
+  protected:
+    void SetUp() override { initEngineTables(); }
+};
+
+TEST_F(BoardTest, MoveWordAndBitHelpers) {
+    Move e2e4 = packMove(12, 28, 28, PAWN, PAWN, EMPTY, 15);
+    EXPECT_EQ(e2e4, 0x3e089c70cull);
+    EXPECT_EQ(setMoveScore(e2e4, 1500), 0x1773e089c70cull);
+    EXPECT_EQ(setMoveScore(e2e4, -5), 0xffffffefe089c70cull);
+    EXPECT_EQ(moveScore(setMoveScore(e2e4, 1500)), 1500);
+    EXPECT_EQ(moveScore(setMoveScore(e2e4, -5)), -5);
+    EXPECT_EQ(moveScore(setMoveScore(e2e4, -32000)), -32000);
+    EXPECT_EQ(packMove(4, 6, 6, KING, KING, EMPTY, 15), 0x3e1dc6184ull);
+    EXPECT_TRUE(sameMove(e2e4, setMoveScore(e2e4 & ~(15ull << 30), 77)));
+    EXPECT_FALSE(sameMove(e2e4, packMove(12, 20, 20, PAWN, PAWN, EMPTY, 15)));
+    EXPECT_EQ(moveTo(e2e4), 28);
+
+    EXPECT_EQ(SetMask[64], 0u);
+    EXPECT_EQ(ClearMask[64], ~0ull);
+    EXPECT_EQ(SetMask[63], 1ull << 63);
+    EXPECT_EQ(lowestSquare(1ull << 63), 63);
+    uint64_t set = (1ull << 3) | (1ull << 40);
+    EXPECT_EQ(popLowestSquare(set), 3);
+    EXPECT_EQ(set, 1ull << 40);
+    EXPECT_EQ(popCount(~0ull), 64);
+    EXPECT_EQ(popCount(0), 0);
+
+    Board board = {};
+    board[BOARD_RIGHTS] = 15;
+    clearKingSideRight(board, BLACK);
+    EXPECT_EQ(board[BOARD_RIGHTS], 11u);
+    board[BOARD_RIGHTS] = 15;
+    clearQueenSideRight(board, WHITE);
+    EXPECT_EQ(board[BOARD_RIGHTS], 13u);
+}
+
+TEST_F(BoardTest, StepTables) {
+    const int a1 = 0, a2 = 8, h2 = 15, e4 = 28, h8 = 63;
+    EXPECT_EQ(LeaperFrom[LEAP_KNIGHT][a1], SetMask[17] | SetMask[10]);
+    EXPECT_EQ(LeaperFrom[LEAP_KING][h8], SetMask[62] | SetMask[54] | SetMask[55]);
+    EXPECT_EQ(LeaperFrom[LEAP_WHITE_ATTACK][a2], SetMask[17]);
+    EXPECT_EQ(LeaperFrom[LEAP_WHITE_ATTACK][h2], SetMask[22]);
+    EXPECT_EQ(LeaperTo[LEAP_WHITE_ATTACK][e4], SetMask[19] | SetMask[21]);
+    EXPECT_EQ(LeaperTo[LEAP_BLACK_ATTACK][e4], SetMask[35] | SetMask[37]);
+    for (int s = 0; s < 64; s++) {
+        EXPECT_EQ(LeaperFrom[LEAP_NONE][s], 0u);
+        if (rankOf(s) == 7) {
+            EXPECT_EQ(LeaperFrom[LEAP_WHITE_PUSH][s], 0u);
+        }
+        if (rankOf(s) == 0) {
+            EXPECT_EQ(LeaperFrom[LEAP_BLACK_PUSH][s], 0u);
+        }
+        EXPECT_EQ(LeaperFrom[LEAP_KNIGHT][s], LeaperTo[LEAP_KNIGHT][s]);
+        EXPECT_EQ(LeaperFrom[LEAP_KING][s], LeaperTo[LEAP_KING][s]);
+    }
+}
+
+TEST_F(BoardTest, SliderTableLayout) {
+    EXPECT_EQ(popCount(RookMask[0]), 12);
+    EXPECT_EQ(popCount(RookMask[27]), 10);
+    EXPECT_EQ(popCount(BishopMask[27]), 9);
+    EXPECT_EQ(popCount(BishopMask[0]), 6);
+    EXPECT_EQ(RookOffset[1], 4096);
+    EXPECT_EQ(RookOffset[2], 6144);
+    EXPECT_EQ(BishopOffset[1], 64);
+    EXPECT_EQ(BishopOffset[2], 96);
+    EXPECT_EQ(RookOffset[63] + (1 << (64 - RookShift[63])), ROOK_TABLE_SIZE);
+    EXPECT_EQ(BishopOffset[63] + (1 << (64 - BishopShift[63])), BISHOP_TABLE_SIZE);
+    EXPECT_EQ(RookMagic[0], 0x0a8002c000108020ull);
+    EXPECT_EQ(RookMagic[1], 0x4440200140003000ull);
+    EXPECT_EQ(RookMagic[2], 0x8080200010011880ull);
+    EXPECT_EQ(RookMagic[63], 0x410201ce5c030092ull);
+    EXPECT_EQ(BishopMagic[0], 0x0440049104032280ull);
+    EXPECT_EQ(BishopMagic[1], 0x1021023c82008040ull);
+    EXPECT_EQ(BishopMagic[63], 0x0a08520292120600ull);
+}
+
+TEST_F(BoardTest, SliderLookupsMatchRayWalk) {
+    EXPECT_EQ(popCount(rookAttacks(0, 0)), 14);
+    EXPECT_EQ(rookAttacks(0, SetMask[24]), SetMask[8] | SetMask[16] | SetMask[24] | 0xfeull);
+    EXPECT_EQ(bishopAttacks(27, ~0ull), SetMask[18] | SetMask[20] | SetMask[34] | SetMask[36]);
+    EXPECT_EQ(popCount(queenAttacks(27, 0)), 27);
+    std::mt19937_64 random(7);
+    for (int s = 0; s < 64; s++)
+        for (int i = 0; i < 300; i++) {
+            uint64_t occupancy = random() & random();
+            ASSERT_EQ(rookAttacks(s, occupancy), slowSliderAttacks(s, occupancy, true)) << s;
+            ASSERT_EQ(bishopAttacks(s, occupancy), slowSliderAttacks(s, occupancy, false)) << s;
+        }
+}
+
+// Published perft counts, at depths where no promotion is reachable and the
+// engine's stricter castling rule refuses nothing the laws allow. Castling
+// fields are positional ("KQkq" with "-" for an absent right).
+struct PerftCase {
+    const char* fen;
+    int depth;
+    uint32_t leaves;
+};
+
+uint32_t countLeaves(int depth) {
+    // The perft recursion counts every position; leaves are the difference of two runs.
+    int saved = searchDepth;
+    searchDepth = depth;
+    nodeCount = 0;
+    perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    uint32_t all = nodeCount;
+    searchDepth = depth - 1;
+    nodeCount = 0;
+    if (depth > 0) perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    searchDepth = saved;
+    return depth > 0 ? all - nodeCount : all;
+}
+
+TEST_F(BoardTest, PerftFromInitialPositionCountsEveryPosition) {
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    int saved = searchDepth;
+    searchDepth = 5;
+    nodeCount = 0;
+    perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    searchDepth = saved;
+    EXPECT_EQ(nodeCount, 5072213u);
+}
+
+TEST_F(BoardTest, PublishedPerftCounts) {
+    const PerftCase cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
+        // En passant and discovered checks along the rank arise inside the tree.
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1", 5, 674624},
+        // Pins of developed pieces, no rights.
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10", 3, 89890},
+        // Castling both ways, en passant, many checks.
+        // Checks by queen and knight against a lone king.
+        {"8/8/2k5/5q2/5n2/8/5K2/8 b ---- - 0 1", 4, 23527},
+        // Castling inside the tree, one side each.
+        {"5k2/8/8/8/8/8/8/4K2R w K--- - 0 1", 6, 661072},
+        {"3k4/8/8/8/8/8/8/R3K3 w -Q-- - 0 1", 6, 803711},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 1, 48},
+    };
+    for (const PerftCase& c : cases) {
+        setUpFen(c.fen);
+        EXPECT_EQ(countLeaves(c.depth), c.leaves) << c.fen;
+    }
+}
+
+TEST_F(BoardTest, PublishedKeys) {
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(gameBoard[BOARD_KEY], 0x463b96181691fc9cull);
+    EXPECT_EQ(GameHistory[0], 0x463b96181691fc9cull);
+    playMoves({"e2e4"});
+    EXPECT_EQ(gameBoard[BOARD_KEY], 0x823c9b50fd114196ull);
+    EXPECT_EQ(positionKey(gameBoard, sideToMove, lastMove), 0x823c9b50fd114196ull);
+    playMoves({"d7d5", "e4e5", "f7f5"});
+    EXPECT_EQ(gameBoard[BOARD_KEY], 0x22a48b5a8e47ff78ull);
+    EXPECT_EQ(positionKey(gameBoard, sideToMove, lastMove), 0x22a48b5a8e47ff78ull);
+    // A double step beside a pawn on the neighbouring rank's far edge adds nothing.
+    setUpFen("4k3/8/8/p7/8/8/7P/4K3 w - - 0 1");
+    uint64_t before = positionKey(gameBoard, BLACK, 0);
+    playMoves({"h2h4"});
+    EXPECT_EQ(gameBoard[BOARD_KEY] ^ pieceKey(PAWN, WHITE, 15) ^ pieceKey(PAWN, WHITE, 31), before);
+    uint64_t key = gameBoard[BOARD_KEY];
+    toggleSideKey(gameBoard);
+    toggleSideKey(gameBoard);
+    EXPECT_EQ(gameBoard[BOARD_KEY], key);
+}
+
+// Random games with full update: the key always equals the key computed from
+// scratch, and unmaking restores every Board word and PieceMap entry. Some
+// promotions are turned into under-promotions, which only user moves make.
+TEST_F(BoardTest, RandomGamesKeepKeyAndRestoreOnUnmake) {
+    const char* starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1",
+        "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq - 0 1",
+    };
+    std::mt19937 random(12345);
+    for (const char* fen : starts)
+        for (int game = 0; game < 25; game++) {
+            setUpFen(fen);
+            for (int ply = 0; ply < 150; ply++) {
+                Move list[MAX_MOVES];
+                int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+                if (count == 0) break;
+                Move m = list[random() % count];
+                if (moveNewPiece(m) == QUEEN && movePiece(m) == PAWN && random() % 2)
+                    m = (m & ~(15ull << 22)) | uint64_t(KNIGHT + random() % 3) << 22;
+                Board savedBoard;
+                PieceMap savedPieces;
+                memcpy(savedBoard, gameBoard, sizeof savedBoard);
+                memcpy(savedPieces, gamePieces, sizeof savedPieces);
+                makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+                ASSERT_TRUE(positionConsistent(gameBoard, gamePieces));
+                ASSERT_EQ(gameBoard[BOARD_KEY], positionKey(gameBoard, sideToMove ^ 1, m)) << textOf(m);
+                unmakeMove(gameBoard, gamePieces, m, sideToMove, 1, savedBoard[BOARD_KEY]);
+                ASSERT_EQ(memcmp(savedBoard, gameBoard, sizeof savedBoard), 0) << textOf(m);
+                ASSERT_EQ(memcmp(savedPieces, gamePieces, sizeof savedPieces), 0) << textOf(m);
+                makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+                lastMove = m;
+                sideToMove ^= 1;
+            }
+        }
+}
+
+TEST_F(BoardTest, CastlingMovesTheRookAndClearsRights) {
+    setUpFen("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1");
+    Move castle = findMove("e1g1");
+    ASSERT_NE(castle, 0u);
+    EXPECT_EQ(moveScore(castle), CASTLE_SCORE);
+    makeMove(gameBoard, gamePieces, castle, WHITE, 1, 0);
+    EXPECT_EQ(gamePieces[7], uint64_t(EMPTY));
+    EXPECT_EQ(gamePieces[4], uint64_t(EMPTY));
+    EXPECT_EQ(gamePieces[5], uint64_t(ROOK));
+    EXPECT_EQ(gamePieces[6], uint64_t(KING));
+    EXPECT_EQ(gameBoard[BOARD_RIGHTS], uint64_t(CASTLE_BK | CASTLE_BQ));
+    sideToMove = BLACK;
+    lastMove = castle;
+    Move queenSide = findMove("e8c8", castle);
+    ASSERT_NE(queenSide, 0u);
+    makeMove(gameBoard, gamePieces, queenSide, BLACK, 1, castle);
+    EXPECT_EQ(gamePieces[59], uint64_t(ROOK));
+    EXPECT_EQ(gamePieces[56], uint64_t(EMPTY));
+    EXPECT_EQ(gameBoard[BOARD_KEY], positionKey(gameBoard, WHITE, queenSide));
+    EXPECT_EQ(gameBoard[BOARD_RIGHTS], 0u);
+}
+
+TEST_F(BoardTest, RightsChangeOnlyWhenOwnKingOrRookLeavesHome) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        uint64_t rightsAfter;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", 13},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 13},  // the captured rook's right stays
+        {"r3k2r/8/8/8/8/8/4K3/R6R w -Qkq - 0 1", "e2e1", 14},  // king stepping from e2: no change
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 11},
+    };
+    for (const Case& c : cases) {
+        setUpFen(c.fen);
+        Move m = findMove(c.move);
+        ASSERT_NE(m, 0u) << c.move;
+        makeMove(gameBoard, gamePieces, m, sideToMove, 1, 0);
+        EXPECT_EQ(gameBoard[BOARD_RIGHTS], c.rightsAfter) << c.fen << " " << c.move;
+    }
+    // A rook coming back to its corner does not bring the right back.
+    setUpFen("4k3/8/8/8/8/8/8/R3K3 w -Q-- - 0 1");
+    playMoves({"a1a2", "e8d8", "a2a1"});
+    EXPECT_EQ(gameBoard[BOARD_RIGHTS], 0u);
+}
+
+TEST_F(BoardTest, EnPassantAndPromotionMakeAndUnmake) {
+    setUpFen("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
+    playMoves({"d7d5"});
+    Move ep = findMove("e5d6", lastMove);
+    ASSERT_NE(ep, 0u);
+    EXPECT_EQ(moveCaptureSquare(ep), 35);
+    EXPECT_EQ(moveScore(ep), EN_PASSANT_SCORE);
+    uint64_t key = gameBoard[BOARD_KEY], score = gameBoard[BOARD_SCORE];
+    makeMove(gameBoard, gamePieces, ep, WHITE, 1, lastMove);
+    EXPECT_EQ(gamePieces[35], uint64_t(EMPTY));
+    EXPECT_FALSE(gameBoard[BLACK] & SetMask[35]);
+    EXPECT_FALSE(gameBoard[PAWN] & SetMask[35]);
+    EXPECT_EQ(gamePieces[43], uint64_t(PAWN));
+    unmakeMove(gameBoard, gamePieces, ep, WHITE, 1, key);
+    EXPECT_EQ(gameBoard[BOARD_KEY], key);
+    EXPECT_EQ(gameBoard[BOARD_SCORE], score);
+    // No en passant without the double step just made.
+    EXPECT_EQ(findMove("e5d6", 0), 0u);
+
+    setUpFen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
+    Move promotion = findMove("e7e8q");
+    ASSERT_NE(promotion, 0u);
+    EXPECT_EQ(moveScore(promotion), 1045);
+    Move list[MAX_MOVES];
+    int count = generateMoves(gameBoard, gamePieces, list, WHITE, 0);
+    int pawnMoves = 0;
+    for (int i = 0; i < count; i++) pawnMoves += movePiece(list[i]) == PAWN;
+    EXPECT_EQ(pawnMoves, 1);
+    makeMove(gameBoard, gamePieces, promotion, WHITE, 1, 0);
+    EXPECT_FALSE(gameBoard[PAWN] & SetMask[52]);
+    EXPECT_TRUE(gameBoard[QUEEN] & SetMask[60]);
+}
+
+TEST_F(BoardTest, InitialMoveOrder) {
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Move list[MAX_MOVES];
+    ASSERT_EQ(generateMoves(gameBoard, gamePieces, list, WHITE, 0), 20);
+    // Equal scores keep generation order: piece code, origin, target.
+    const char* expected[] = {"b1c3", "g1f3", "d2d4", "e2e4", "b1a3", "g1h3"};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(textOf(list[i]), expected[i]) << i;
+    EXPECT_EQ(moveScore(list[0]), 60);
+    EXPECT_EQ(moveScore(list[2]), 18);
+    EXPECT_EQ(moveScore(list[4]), 10);
+    const char* last[] = {"a2a3", "b2b3", "g2g3", "h2h3"};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(textOf(list[16 + i]), last[i]);
+    EXPECT_EQ(moveScore(list[19]), 2);
+}
+
+TEST_F(BoardTest, StableSortKeepsGenerationOrderOfEqualScores) {
+    Move list[MAX_MOVES];
+    const int scores[] = {5, 10000, -5, 5, 1500, 5, -5};
+    for (int i = 0; i < 7; i++) list[i] = setMoveScore(packMove(uint64_t(i), 1, 1, PAWN, PAWN, EMPTY, 0), scores[i]);
+    sortMoves(list, 7);
+    const int order[] = {1, 4, 0, 3, 5, 2, 6};
+    for (int i = 0; i < 7; i++) EXPECT_EQ(moveFrom(list[i]), order[i]) << i;
+    EXPECT_LT(compareMoveScores(list[0], list[1]), 0);
+}
+
+TEST_F(BoardTest, LegalityPinsAndCastlingRule) {
+    // The knight on e3 is pinned: no legal moves for it, but the staged generators keep them.
+    setUpFen("4k3/4r3/8/8/8/4N3/8/4K3 w - - 0 1");
+    Move list[MAX_MOVES];
+    int count = generateMoves(gameBoard, gamePieces, list, WHITE, 0);
+    for (int i = 0; i < count; i++) EXPECT_NE(movePiece(list[i]), KNIGHT);
+    count = generateQuiets(gameBoard, gamePieces, list, WHITE);
+    int knightMoves = 0;
+    for (int i = 0; i < count; i++) knightMoves += movePiece(list[i]) == KNIGHT;
+    EXPECT_EQ(knightMoves, 8);
+    // A king never steps onto an attacked square.
+    setUpFen("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
+    count = generateMoves(gameBoard, gamePieces, list, WHITE, 0);
+    std::vector<std::string> kingMoves;
+    for (int i = 0; i < count; i++) kingMoves.push_back(textOf(list[i]));
+    std::sort(kingMoves.begin(), kingMoves.end());
+    EXPECT_EQ(kingMoves, (std::vector<std::string>{"e1d2", "e1e2", "e1f2"}));
+
+    // En passant that would expose the king along the rank is refused by both generators.
+    setUpFen("8/8/8/8/k2p3R/8/4P3/4K3 w - - 0 1");
+    playMoves({"e2e4"});
+    EXPECT_EQ(findMove("d4e3", lastMove), 0u);
+    EXPECT_EQ(generateCaptures(gameBoard, gamePieces, list, BLACK, lastMove), 0);
+
+    struct CastleCase {
+        const char* fen;
+        const char* move;
+        bool generated;
+    };
+    const CastleCase cases[] = {
+        {"4k3/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1g1", true},
+        {"4k3/8/8/8/8/8/8/4K2R w ---- - 0 1", "e1g1", false},      // no right
+        {"4k2r/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1g1", false},     // rook attacked on h1
+        {"4k3/8/8/8/8/8/8/R3K3 w -Q-- - 0 1", "e1c1", true},
+        {"4k3/8/8/8/8/5b2/8/R3K3 w -Q-- - 0 1", "e1c1", false},    // b1 attacked
+        {"4k3/8/8/8/8/8/8/RN2K3 w -Q-- - 0 1", "e1c1", false},     // b1 occupied
+        {"4k3/8/8/8/8/8/5n2/4K2R w K--- - 0 1", "e1g1", false},    // only the rook's square h1 attacked
+        {"4k3/8/8/8/8/8/8/4K1NR w K--- - 0 1", "e1g1", false},     // g1 occupied
+        {"4k3/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1c1", false},      // no queen-side rook
+        {"4k3/8/8/8/8/8/4r3/4K2R w K--- - 0 1", "e1g1", false},    // in check
+    };
+    for (const CastleCase& c : cases) {
+        setUpFen(c.fen);
+        EXPECT_EQ(findMove(c.move) != 0, c.generated) << c.fen;
+    }
+}
+
+TEST_F(BoardTest, NoMovesGiveCountZero) {
+    setUpFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // stalemate
+    Move list[MAX_MOVES];
+    EXPECT_EQ(generateMoves(gameBoard, gamePieces, list, BLACK, 0), 0);
+    setUpFen("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");  // mate
+    EXPECT_EQ(generateMoves(gameBoard, gamePieces, list, BLACK, 0), 0);
+}
+
+// A set-up may put far more pieces on the board than a game can: the
+// generators still stay inside the list.
+TEST_F(BoardTest, GeneratorsStayInsideTheListOnAbsurdPositions) {
+    setUpFen("QQQQQQQQ/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1");
+    Move list[MAX_MOVES + 16];
+    for (int i = 0; i < MAX_MOVES + 16; i++) list[i] = 0xdeadull;
+    int count = generateQuiets(gameBoard, gamePieces, list, WHITE);
+    EXPECT_EQ(count, MAX_MOVES);
+    count = generateMoves(gameBoard, gamePieces, list, WHITE, 0);
+    EXPECT_EQ(count, MAX_MOVES);
+    for (int i = MAX_MOVES; i < MAX_MOVES + 16; i++) EXPECT_EQ(list[i], 0xdeadull);
+    EXPECT_TRUE(positionConsistent(gameBoard, gamePieces));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Runs an engine binary the way a front end does: the given text on its
+// standard input, everything it prints captured, the exit status kept.
+#pragma once
+
+#include <string>
+
+struct EngineRun {
+    std::string output;
+    int exitStatus = -1;  // -1 when it did not exit normally
+    bool timedOut = false;
+};
+
+// Starts binary in a fresh empty working directory (no book.bin there unless
+// bookBytes is given, in which case they are written to book.bin first).
+EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
+                    const std::string* bookBytes = nullptr);
+
+// The output after the start-up block (banner, initial diagram, speed-check line).
+std::string afterStartup(const std::string& output);
