@@ -57,15 +57,45 @@ inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& co
     unmakeMove(board, pieces, m, colour, 0, 0);
 }
 
+// Own pieces standing alone between the king and an enemy slider on its line.
+uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
+    const int enemy = colour ^ 1;
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    const uint64_t enemyLines = board[enemy] & (board[ROOK] | board[QUEEN]);
+    const uint64_t enemyDiagonals = board[enemy] & (board[BISHOP] | board[QUEEN]);
+    uint64_t snipers = (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
+    uint64_t pinned = 0;
+    while (snipers) {
+        int s = popLowestSquare(snipers);
+        // On a shared line, the two attack sets meet exactly on the squares between.
+        uint64_t between = (enemyLines & SetMask[s]) && (rookAttacks(king, 0) & SetMask[s])
+                               ? rookAttacks(king, SetMask[s]) & rookAttacks(s, SetMask[king])
+                               : bishopAttacks(king, SetMask[s]) & bishopAttacks(s, SetMask[king]);
+        between &= occupancy;
+        if ((between & (between - 1)) == 0) pinned |= between & board[colour];
+    }
+    return pinned;
+}
+
 void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, GenMode mode) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
+    // Only king moves, moves of pinned pieces and answers to a check can leave
+    // the king attacked; every other move passes the make-and-test unchanged,
+    // so it is appended without it.
+    uint64_t mustTest = ~0ull;
+    if (mode == ALL_MOVES) {
+        uint64_t king = board[colour] & board[KING];
+        if (king && !inCheck(board, colour)) mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
+        else if (!king) mustTest = 0;
+    }
     for (int piece = PAWN; piece <= KING; piece++) {
         for (uint64_t set = board[colour] & board[piece]; set;) {
             int s = popLowestSquare(set);
+            const bool test = mode == ALL_MOVES && (mustTest & SetMask[s]);
             for (uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep; targets;) {
                 Move m = targetMove(board, pieces, colour, piece, s, popLowestSquare(targets));
-                if (mode == ALL_MOVES) appendIfLegal(board, pieces, list, count, colour, m);
+                if (test) appendIfLegal(board, pieces, list, count, colour, m);
                 else append(list, count, m);
             }
         }
