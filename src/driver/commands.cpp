@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/clock.h"
+#include "driver/game.h"
+#include "driver/selftest.h"
 #include "driver/state.h"
 
 namespace {
@@ -43,10 +46,13 @@ void coresCommand(const char* line) {
 
 // Tested in this order; the first match is carried out.
 const Command Commands[] = {
-    {"xboard", EXACT, xboardCommand}, {"protover", CONTAINS, protoverCommand},
-    {"quit", EXACT, quitCommand},     {"random", EXACT, ignoreCommand},
-    {"white", EXACT, ignoreCommand},  {"black", EXACT, ignoreCommand},
-    {"sd", EXACT, sdCommand},         {"cores", EXACT, coresCommand},
+    {"perft", EXACT, perftCommand},     {"test", EXACT, testCommand},     {"xboard", EXACT, xboardCommand},
+    {"protover", CONTAINS, protoverCommand}, {"time", EXACT, timeCommand}, {"otim", EXACT, otimCommand},
+    {"level", EXACT, levelCommand},     {"new", EXACT, newCommand},       {"setboard", EXACT, setboardCommand},
+    {"quit", EXACT, quitCommand},       {"random", EXACT, ignoreCommand}, {"force", EXACT, forceCommand},
+    {"white", EXACT, ignoreCommand},    {"black", EXACT, ignoreCommand},  {"sd", EXACT, sdCommand},
+    {"memory", EXACT, memoryCommand},   {"cores", EXACT, coresCommand},   {"go", EXACT, goCommand},
+    {"result", EXACT, resultCommand},   {"usermove", CONTAINS, usermoveCommand},
 };
 
 }  // namespace

@@ -6,3 +6,10 @@
 // Counts every position of the tree below (and including) this one into
 // nodeCount, down to depth searchDepth.
 void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove);
+
+// Measures the search speed on the current position into measuredNps.
+void speedCheck();
+
+// Both end the process after their report.
+[[noreturn]] void perftCommand(const char* line);
+[[noreturn]] void testCommand(const char* line);

@@ -10,7 +10,7 @@
 // position, and the driver keeps gamePly at or below GAME_PLY_LIMIT, so every
 // index stays inside the array.
 constexpr int HISTORY_CAPACITY = 8192;
-constexpr int MAX_SEARCH_PLY = 128;
+constexpr int MAX_SEARCH_PLY = 256;
 constexpr int GAME_PLY_LIMIT = HISTORY_CAPACITY - MAX_SEARCH_PLY - 1;
 
 extern Board gameBoard;

@@ -1,0 +1,183 @@
+#include "driver/game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/zobrist.h"
+#include "driver/movetext.h"
+#include "driver/state.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// En-passant square named by the last set-up, good for the first move after
+// it only; -1 when none. The engine's own search never sees it.
+int setupEnPassantSquare = -1;
+
+// When the game outgrows the history, its oldest keys are dropped: an even
+// number, so the positions keep their side to move. Repetitions that far back
+// go unseen. The table's entries carry absolute plies, so it starts afresh.
+constexpr int HISTORY_SLIDE = 2048;
+
+void readSetupEnPassant(const char* line) {
+    char field[256] = "-";
+    sscanf(line, "setboard %*s %*c %*s %255s", field);
+    setupEnPassantSquare = -1;
+    if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8')
+        setupEnPassantSquare = (field[0] - 'a') + 8 * (field[1] - '1');
+}
+
+void startGame() {
+    gamePly = 0;
+    engineReplied = 0;
+    forceMode = 0;
+    lastMove = 0;
+    movesInPeriod = 0;
+}
+
+bool isPromotionLetter(char c) { return c && strchr("qrbnQRBN", c); }
+
+bool movesLeaveKingSafe(Move m) {
+    makeMove(gameBoard, gamePieces, m, sideToMove, 0, 0);
+    bool safe = !inCheck(gameBoard, sideToMove);
+    unmakeMove(gameBoard, gamePieces, m, sideToMove, 0, 0);
+    return safe;
+}
+
+bool ownPieceOn(int square, int piece) {
+    return gamePieces[square] == uint64_t(piece) && (gameBoard[sideToMove] & SetMask[square]);
+}
+
+// Castling judged on the board by the laws of chess, whatever the rights
+// bits say: the engine reads a set-up's castling field by position and may
+// hold fewer rights than the front end's position.
+bool lawfulCastling(Move m) {
+    const int k = sideToMove == WHITE ? 4 : 60, enemy = sideToMove ^ 1;
+    if (moveFrom(m) != k || !ownPieceOn(k, KING) || inCheck(gameBoard, sideToMove)) return false;
+    const int step = moveTo(m) == k + 2 ? 1 : moveTo(m) == k - 2 ? -1 : 0;
+    if (!step) return false;
+    const int rook = step > 0 ? k + 3 : k - 4;
+    if (!ownPieceOn(rook, ROOK)) return false;
+    for (int s = k + step; s != rook; s += step)
+        if (gamePieces[s] != EMPTY) return false;
+    return !squareAttacked(gameBoard, enemy, k + step) && !squareAttacked(gameBoard, enemy, k + 2 * step);
+}
+
+Move makeAndRecord(Move m) {
+    makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+    lastMove = m;
+    setupEnPassantSquare = -1;
+    advanceGamePly();
+    return m;
+}
+
+// The engine's move for the side to move, made on the board; 0 when it has none.
+Move engineMove() {
+    GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    Move reply = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
+    if (reply) makeAndRecord(reply);
+    return reply;
+}
+
+}  // namespace
+
+void advanceGamePly() {
+    gamePly++;
+    if (gamePly <= GAME_PLY_LIMIT) return;
+    memmove(GameHistory, GameHistory + HISTORY_SLIDE, sizeof(uint64_t) * size_t(gamePly + 1 - HISTORY_SLIDE));
+    gamePly -= HISTORY_SLIDE;
+    ttResize();
+}
+
+Move legalUserMove(const char* word) {
+    const size_t length = strlen(word);
+    if (length < 4 || length > 5 || (length == 5 && !isPromotionLetter(word[4]))) return 0;
+    const Move m = parseUserMove(word);
+    if (!m) return 0;
+
+    Move list[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    for (int i = 0; i < count; i++) {
+        Move legal = list[i] & MOVE_BODY_MASK;
+        if (sameMove(legal, m)) return legal;
+        // The engine promotes to a queen only; the user may take any piece.
+        if (movePiece(legal) == PAWN && moveNewPiece(legal) == QUEEN)
+            for (uint64_t piece = KNIGHT; piece <= ROOK; piece++) {
+                Move under = (legal & ~(15ull << 22)) | piece << 22;
+                if (sameMove(under, m)) return under;
+            }
+    }
+    // Castling the engine's stricter rule refuses, and en passant right after a
+    // set-up that named the square: both are lawful for the user.
+    if (movePiece(m) == KING && moveNewPiece(m) == KING && lawfulCastling(m)) return m;
+    if (setupEnPassantSquare >= 0 && moveTo(m) == setupEnPassantSquare && movePiece(m) == PAWN &&
+        moveNewPiece(m) == PAWN && ownPieceOn(moveFrom(m), PAWN) && moveCaptured(m) == PAWN &&
+        moveCaptureSquare(m) != moveTo(m) && (gameBoard[sideToMove ^ 1] & SetMask[moveCaptureSquare(m)]) &&
+        (LeaperFrom[sideToMove == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][moveFrom(m)] & SetMask[moveTo(m)]) &&
+        movesLeaveKingSafe(m))
+        return m;
+    return 0;
+}
+
+void newCommand(const char*) {
+    setupPosition(INITIAL_POSITION);
+    ttResize();
+    npsEstimate = measuredNps;
+    setupEnPassantSquare = -1;
+    startGame();
+}
+
+void setboardCommand(const char* line) {
+    setupPosition(line);
+    ttResize();
+    readSetupEnPassant(line);
+    startGame();
+}
+
+void usermoveCommand(const char* line) {
+    char word[256];
+    // A line whose move word cannot be read is ignored.
+    if (sscanf(line, "usermove %255s", word) != 1) return;
+    const Move m = legalUserMove(word);
+    if (!m) {
+        printf("Illegal move: %s\n", word);
+        return;
+    }
+    GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    makeAndRecord(m);
+    printBoard(gameBoard, gamePieces);
+    sideToMove ^= 1;
+    if (forceMode) return;
+    engineReplied = 1;
+    const Move reply = engineMove();
+    if (!reply) return;
+    printBoard(gameBoard, gamePieces);
+    printMove(reply);
+    printf("\neval score = %i\n", lastScore);
+    sideToMove ^= 1;
+}
+
+void goCommand(const char*) {
+    forceMode = 0;
+    if (engineReplied) return;
+    if (!engineMove()) return;
+    printMove(lastMove);
+    sideToMove ^= 1;
+}
+
+void forceCommand(const char*) { forceMode = 1; }
+
+void memoryCommand(const char* line) {
+    sscanf(line, "memory %i", &memoryMB);
+    ttResize();
+}
+
+void resultCommand(const char* line) {
+    char result[256];
+    sscanf(line, "result %255s", result);  // read and not used
+    if (lastScore > 29900) printf("\ncomputer mates\n");
+}

@@ -1,0 +1,43 @@
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+
+// Static score of the side to move from White's score.
+static inline int16_t fromSide(int side, int whiteScore) {
+    int16_t s = int16_t(whiteScore);
+    return side == WHITE ? s : int16_t(-s);
+}
+
+int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
+                int16_t beta, int countNodes) {
+    if (budgetSpent()) return 0;
+    if (countNodes) nodeCount++;
+    const int check = inCheck(board, side);
+    // The incremental score stands in for the full evaluation when it lies far
+    // outside the window; near it, or in check, only evaluate will do.
+    int16_t s = fromSide(side, int(int64_t(board[BOARD_SCORE])));
+    if (check || (alpha - 400 <= s && s < beta + 400)) s = fromSide(side, evaluate(board, pieces, side, check, ply));
+    if (!check) {
+        if (s >= beta) return beta;
+        if (s >= alpha) alpha = s;
+    }
+    Move list[MAX_MOVES];
+    const int count = generateCaptures(board, pieces, list, side, previousMove);
+    const uint64_t key = board[BOARD_KEY];
+    int legal = 0;
+    for (int i = 0; i < count; i++) {
+        const Move m = list[i];
+        makeMove(board, pieces, m, side, 1, previousMove);
+        if (inCheck(board, side)) {
+            unmakeMove(board, pieces, m, side, 1, key);
+            continue;
+        }
+        legal++;
+        int16_t v = int16_t(-quiesce(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
+        unmakeMove(board, pieces, m, side, 1, key);
+        if (v >= beta) return v;
+        if (v > alpha) alpha = v;
+    }
+    return legal ? alpha : s;
+}

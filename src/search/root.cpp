@@ -1,0 +1,120 @@
+#include <cstdio>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/polyglot.h"
+#include "driver/convert.h"
+#include "driver/movetext.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+void measureElapsed() {
+    searchEndMs = clockMs();
+    elapsedSeconds = (searchEndMs - searchStartMs) / 1000.0;
+}
+
+// "depth score centiseconds nodes " and the move text.
+void printThinkingLine(int depth, int score, Move move) {
+    printf("%i %i %i %lu ", depth, score, toInteger(elapsedSeconds * 100), (unsigned long)nodeCount);
+    printMoveLine(move);
+}
+
+}  // namespace
+
+Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
+    const uint64_t rootKey = board[BOARD_KEY];
+    nodeCount = 0;
+    searchStartMs = clockMs();
+    nodeBudget = moveTimeBudget * npsEstimate;
+    elapsedSeconds = 0.0;
+    searchAborted = 0;
+    GameHistory[gamePly] = rootKey;
+
+    Move list[MAX_MOVES];
+    const int count = generateMoves(board, pieces, list, side, previousMove);
+    if (count == 0) return 0;
+
+    if (bookEnabled && gamePly <= BOOK_MAX_PLY) {
+        const Move bookMove = probeBook(board, pieces, side, previousMove);
+        // A book move is played only when it is one of the legal moves;
+        // the generated word is returned, identical in every field that names the move.
+        for (int i = 0; bookMove && i < count; i++)
+            if (sameMove(list[i], bookMove)) return list[i];
+    }
+
+    Move first = list[0];
+    if (const TTEntry* entry = ttLookup(rootKey))
+        if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
+    Move result = first;
+
+    printf("#NPS: %f\n", npsEstimate);
+    printf("depth score time nodes move\n");
+
+    int16_t best = -SCORE_INFINITE;
+    if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
+    for (int depth = 1; depth <= maxDepth; depth++) {
+        // Do not begin an iteration expected to overrun: it costs at least
+        // twice what the search has taken so far.
+        if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
+
+        makeMove(board, pieces, first, side, 1, previousMove);
+        int16_t s = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE,
+                                       SCORE_INFINITE, 1, 1));
+        unmakeMove(board, pieces, first, side, 1, rootKey);
+        bool openWindow = s <= -SCORE_INFINITE;
+        best = openWindow ? int16_t(-SCORE_INFINITE) : s;
+        Move bestMove = first;
+        if (searchAborted) break;
+
+        for (int j = 0; j < count; j++) {
+            const Move m = list[j];
+            if (sameMove(m, first)) {
+                list[j] = setMoveScore(m, best);
+                continue;
+            }
+            makeMove(board, pieces, m, side, 1, previousMove);
+            int16_t v;
+            if (openWindow) {
+                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                                       int16_t(-best), 1, 1));
+            } else {
+                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
+                                       int16_t(-best), 1, 1));
+                // An aborted search returns 0, which says nothing about the move:
+                // it is neither announced nor searched again.
+                if (v > best && !searchAborted) {
+                    openWindow = true;
+                    measureElapsed();
+                    printThinkingLine(depth, best, m);
+                    v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                                           int16_t(-best), 1, 1));
+                }
+            }
+            unmakeMove(board, pieces, m, side, 1, rootKey);
+            if (searchAborted) break;
+            if (v > best) {
+                best = v;
+                openWindow = false;
+                list[j] = setMoveScore(m, v);
+                bestMove = list[j];
+            } else {
+                // Less the list index, so equal results keep their search order.
+                list[j] = setMoveScore(m, v - j);
+            }
+        }
+        if (!searchAborted) result = bestMove;
+        sortMoves(list, count);
+        measureElapsed();
+        if (!searchAborted) printThinkingLine(depth, best, bestMove);
+        first = bestMove;
+    }
+
+    measureElapsed();
+    const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
+    npsEstimate = speed != 0.0 ? speed : measuredNps;
+    fflush(stdout);
+    lastScore = best;
+    return result;
+}

@@ -1,0 +1,34 @@
+// The search: root with iterative deepening, alpha-beta below it, quiescence
+// at the horizon. Scores are signed 16-bit from the side to move.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "driver/state.h"
+
+constexpr int SCORE_INFINITE = 32000;
+constexpr int NULL_MOVE_BETA_LIMIT = 29000;
+// The table keeps depths as signed bytes; deeper iterations would wrap.
+constexpr int MAX_ITERATION_DEPTH = 127;
+
+int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
+                int16_t beta, int countNodes);
+
+int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
+                  int16_t beta, int countNodes, int allowNull);
+
+// Best move of a shallower search of this node, to try first; 0 when none scored above alpha.
+Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
+             int16_t beta);
+
+// The engine's move in the position, 0 when the side to move has none.
+Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
+
+// True once the node budget is spent; marks the search aborted. Every node
+// tests it first, so from then on each returns at once.
+inline bool budgetSpent() {
+    if (double(nodeCount) < nodeBudget) return false;
+    searchAborted = 1;
+    return true;
+}
