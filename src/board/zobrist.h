@@ -31,15 +31,15 @@ inline uint64_t pawnsBeside(const uint64_t* board, int colour, int square) {
 }
 
 // True when previousMove was a double step of the other colour's pawn with
-// a pawn of sideToMove beside it: the key then holds the en-passant entry.
-inline bool enPassantKeyApplies(const uint64_t* board, int sideToMove, Move previousMove) {
+// a pawn of side beside it: the key then holds the en-passant entry.
+inline bool enPassantKeyApplies(const uint64_t* board, int side, Move previousMove) {
     if (movePiece(previousMove) != PAWN) return false;
     int from = moveFrom(previousMove), to = moveTo(previousMove);
-    if ((sideToMove == BLACK ? to - from : from - to) != 16) return false;
-    return pawnsBeside(board, sideToMove, to) != 0;
+    if ((side == BLACK ? to - from : from - to) != 16) return false;
+    return pawnsBeside(board, side, to) != 0;
 }
 
-uint64_t positionKey(const uint64_t* board, int sideToMove, Move previousMove);
+uint64_t positionKey(const uint64_t* board, int side, Move previousMove);
 
 // Flip the side-to-move entry; the null move's only change to the key.
 inline void toggleSideKey(uint64_t* board) { board[BOARD_KEY] ^= KeyTable[KEY_WHITE_TO_MOVE]; }

@@ -1,0 +1,272 @@
+// The search: mate distances, draws, quiescence, the node budget, repeatability
+// and the thinking output.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "test_support.h"
+
+namespace {
+
+// Independent of the search: side forces mate within n of its own moves.
+bool forcesMate(int side, int n, Move previousMove) {
+    Move list[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, list, side, previousMove);
+    for (int i = 0; i < count; i++) {
+        makeMove(gameBoard, gamePieces, list[i], side, 0, 0);
+        Move replies[MAX_MOVES];
+        const int replyCount = generateMoves(gameBoard, gamePieces, replies, side ^ 1, list[i]);
+        bool mates = replyCount == 0 ? inCheck(gameBoard, side ^ 1) != 0 : n > 1;
+        for (int j = 0; j < replyCount && mates; j++) {
+            makeMove(gameBoard, gamePieces, replies[j], side ^ 1, 0, 0);
+            mates = forcesMate(side, n - 1, replies[j]);
+            unmakeMove(gameBoard, gamePieces, replies[j], side ^ 1, 0, 0);
+        }
+        unmakeMove(gameBoard, gamePieces, list[i], side, 0, 0);
+        if (mates) return true;
+    }
+    return false;
+}
+
+class Search : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        initEngineTables();
+        savedMemory = memoryMB;
+        memoryMB = 16;
+        ttResize();
+        bookEnabled = 0;
+        npsEstimate = 1000000.0;
+        measuredNps = 1000000.0;
+        moveTimeBudget = 1000000.0;  // the depth limit ends these searches
+    }
+    void TearDown() override {
+        memoryMB = savedMemory;
+        bookEnabled = 1;
+        moveTimeBudget = 0.0;
+        ttResize();
+    }
+    // Searches the game position to depth with its thinking output captured.
+    Move search(int depth, std::string* output = nullptr) {
+        testing::internal::CaptureStdout();
+        Move m = rootSearch(gameBoard, gamePieces, sideToMove, depth, lastMove);
+        std::string text = testing::internal::GetCapturedStdout();
+        if (output) *output = text;
+        return m;
+    }
+    int savedMemory = 64;
+};
+
+TEST_F(Search, MatesAreFoundWithTheirDistance) {
+    struct Case {
+        const char* fen;
+        int moves;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 2},
+        {"7k/8/8/6K1/8/8/8/1R6 w - - 0 1", 2},
+        {"8/8/8/8/7k/8/R7/1R4K1 w - - 0 1", 3},
+        {"6k1/8/8/6K1/8/8/8/1R6 w - - 0 1", 3},
+    };
+    for (const Case& c : cases) {
+        setUpFen(c.fen);
+        ASSERT_TRUE(forcesMate(WHITE, c.moves, 0)) << c.fen;
+        if (c.moves > 1) {
+            ASSERT_FALSE(forcesMate(WHITE, c.moves - 1, 0)) << c.fen;
+        }
+        ttResize();
+        Move m = search(2 * c.moves + 1);
+        EXPECT_EQ(lastScore, MATE_SCORE - (2 * c.moves - 1)) << c.fen;
+        // The chosen move keeps the mate at its distance.
+        makeMove(gameBoard, gamePieces, m, WHITE, 0, 0);
+        Move replies[MAX_MOVES];
+        const int replyCount = generateMoves(gameBoard, gamePieces, replies, BLACK, m);
+        if (c.moves == 1) {
+            EXPECT_EQ(replyCount, 0) << c.fen;
+            EXPECT_TRUE(inCheck(gameBoard, BLACK)) << c.fen;
+        }
+        for (int j = 0; j < replyCount; j++) {
+            makeMove(gameBoard, gamePieces, replies[j], BLACK, 0, 0);
+            EXPECT_TRUE(forcesMate(WHITE, c.moves - 1, replies[j])) << c.fen << " " << textOf(m);
+            unmakeMove(gameBoard, gamePieces, replies[j], BLACK, 0, 0);
+        }
+    }
+}
+
+TEST_F(Search, MatedAndStalematedNodes) {
+    setUpFen("6R1/5ppk/8/8/8/8/8/6K1 b - - 0 1");  // not mate: Kxg8
+    EXPECT_NE(alphaBeta(gameBoard, gamePieces, BLACK, 1, 1, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1), -MATE_SCORE + 1);
+    setUpFen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");  // mated
+    gamePly = 4;
+    EXPECT_EQ(alphaBeta(gameBoard, gamePieces, BLACK, 2, 7, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1), -MATE_SCORE + 3);
+    gamePly = 0;
+    setUpFen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // stalemated
+    EXPECT_EQ(alphaBeta(gameBoard, gamePieces, BLACK, 3, 1, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1), 0);
+    // The side to move can stalemate instead of winning a queen ending? It must not:
+    // here White to move wins, and the search must not choose the stalemating Qf7.
+    setUpFen("7k/8/6K1/8/8/8/5Q2/8 w - - 0 1");
+    Move m = search(5);
+    EXPECT_GT(lastScore, 29000);
+    EXPECT_NE(textOf(m), "f2f7");
+}
+
+TEST_F(Search, ThirdOccurrenceIsADrawWithoutCountingTheNode) {
+    setUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    gamePly = 6;
+    const uint64_t key = gameBoard[BOARD_KEY];
+    GameHistory[2] = key;
+    GameHistory[4] = key;
+    GameHistory[3] = key;  // the other side to move: not counted
+    nodeCount = 0;
+    nodeBudget = 1e9;
+    EXPECT_EQ(alphaBeta(gameBoard, gamePieces, WHITE, 4, 6, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1), 0);
+    EXPECT_EQ(nodeCount, 0u);
+    GameHistory[2] = GameHistory[0] = 0;  // only a second occurrence: searched
+    EXPECT_GT(alphaBeta(gameBoard, gamePieces, WHITE, 2, 6, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1), 500);
+    EXPECT_GT(nodeCount, 0u);
+    gamePly = 0;
+}
+
+TEST_F(Search, ForcedRepetitionSavesALostPosition) {
+    // Black is a rook up, but White checks: Qe8+ Kh7 Qh5+ Kg8, twice in the game.
+    // The next Qe8+ meets its position a third time, which only a repetition
+    // over the game and the search path can see.
+    setUpFen("6k1/6p1/8/8/8/8/qr4PP/4Q2K w - - 0 1");
+    for (const char* text : {"e1e8", "g8h7", "e8h5", "h7g8", "h5e8", "g8h7", "e8h5", "h7g8"}) {
+        GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+        playMoves({text});
+    }
+    GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    Move m = search(6);
+    EXPECT_EQ(lastScore, 0);
+    EXPECT_EQ(textOf(m), "h5e8");
+    // Without the game's history the same position is lost.
+    memset(GameHistory, 0, sizeof(uint64_t) * size_t(gamePly));
+    ttResize();
+    search(6);
+    EXPECT_LT(lastScore, -300);
+    gamePly = 0;
+}
+
+// At depth 1 only the quiescence search sees that taking the knight loses the
+// queen to the e5 pawn: the good moves are quiet queen moves.
+TEST_F(Search, QuiescenceFindsTheQuietSavingMove) {
+    setUpFen("6k1/8/5p2/4p3/3Q4/n7/1P6/6K1 w - - 0 1");
+    Move m = search(1);
+    EXPECT_EQ(movePiece(m), QUEEN) << textOf(m);
+    EXPECT_EQ(moveCaptured(m), EMPTY) << textOf(m);
+    EXPECT_GT(lastScore, 0);
+}
+
+TEST_F(Search, QuiescenceResults) {
+    // No captures: the static score, or beta when it reaches beta.
+    setUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    nodeBudget = 1e9;
+    int16_t s = quiesce(gameBoard, gamePieces, WHITE, 0, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, 1);
+    EXPECT_EQ(s, int16_t(gameBoard[BOARD_SCORE]));
+    EXPECT_EQ(quiesce(gameBoard, gamePieces, WHITE, 0, 0, 0, -SCORE_INFINITE, 100, 1), 100);
+    // In check with no legal capture: the evaluation, a mate score when mated.
+    setUpFen("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+    EXPECT_EQ(quiesce(gameBoard, gamePieces, BLACK, 0, 1, 0, -SCORE_INFINITE, SCORE_INFINITE, 1), -MATE_SCORE + 1);
+    // The budget spent: 0, aborted, not counted.
+    nodeCount = 50;
+    nodeBudget = 50;
+    searchAborted = 0;
+    EXPECT_EQ(quiesce(gameBoard, gamePieces, BLACK, 0, 1, 0, -SCORE_INFINITE, SCORE_INFINITE, 1), 0);
+    EXPECT_EQ(searchAborted, 1);
+    EXPECT_EQ(nodeCount, 50u);
+    searchAborted = 0;
+}
+
+TEST_F(Search, BudgetCutOffPlaysTheLastFinishedIteration) {
+    setUpFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    npsEstimate = 1.0;
+    moveTimeBudget = 30000.0;  // 30000 nodes
+    std::string output;
+    Move m = search(40, &output);
+    EXPECT_GE(nodeCount, 30000u);
+    EXPECT_LE(nodeCount, 30001u);
+    // The last thinking line that is an iteration line names the move played.
+    std::istringstream lines(output);
+    std::string line, lastIteration;
+    int lastDepth = 0;
+    while (std::getline(lines, line)) {
+        int depth;
+        if (sscanf(line.c_str(), "%d", &depth) == 1 && depth > 0) lastIteration = line, lastDepth = depth;
+    }
+    ASSERT_FALSE(lastIteration.empty());
+    EXPECT_LT(lastDepth, 40);
+    EXPECT_EQ(lastIteration.substr(lastIteration.rfind(' ') + 1), textOf(m));
+    // No budget at all: the headers, the first move, lastScore -32000.
+    moveTimeBudget = 0.0;
+    npsEstimate = 1.0;
+    m = search(40, &output);
+    EXPECT_EQ(output, "#NPS: 1.000000\ndepth score time nodes move\n");
+    EXPECT_EQ(lastScore, -SCORE_INFINITE);
+    Move list[MAX_MOVES];
+    generateMoves(gameBoard, gamePieces, list, sideToMove, 0);
+    EXPECT_TRUE(sameMove(m, list[0]) || ttLookup(gameBoard[BOARD_KEY]));
+}
+
+TEST_F(Search, SameSearchFromAFreshTableIsRepeatable) {
+    setUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    ttResize();
+    Move first = search(5);
+    uint32_t firstNodes = nodeCount;
+    int firstScore = lastScore;
+    ttResize();
+    Move second = search(5);
+    EXPECT_EQ(nodeCount, firstNodes);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(lastScore, firstScore);
+}
+
+TEST_F(Search, ThinkingOutputFormat) {
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    std::string output;
+    search(4, &output);
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "#NPS: 1000000.000000");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "depth score time nodes move");
+    const std::regex thinking("(\\d+) (-?\\d+) (\\d+) (\\d+) [a-h][1-8][a-h][1-8][qrbn]?");
+    int lastDepth = 0;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, thinking)) << line;
+        int depth = std::stoi(match[1]);
+        EXPECT_GE(depth, lastDepth);
+        lastDepth = depth;
+    }
+    EXPECT_EQ(lastDepth, 4);
+}
+
+// The search never goes more than MAX_SEARCH_PLY beyond the game position:
+// a node there is scored by quiescence and writes no history entry.
+TEST_F(Search, PlyLimitKeepsTheHistoryInside) {
+    setUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    gamePly = GAME_PLY_LIMIT;
+    const int ply = gamePly + MAX_SEARCH_PLY;
+    ASSERT_LT(ply, HISTORY_CAPACITY);
+    GameHistory[ply] = 12345;
+    nodeBudget = 1e9;
+    int16_t atLimit = alphaBeta(gameBoard, gamePieces, WHITE, 6, ply, 0, -SCORE_INFINITE, SCORE_INFINITE, 1, 1);
+    EXPECT_EQ(atLimit, quiesce(gameBoard, gamePieces, WHITE, 0, ply, 0, -SCORE_INFINITE, SCORE_INFINITE, 1));
+    EXPECT_EQ(GameHistory[ply], 12345u);
+    // A deep search from the last game ply stays inside as well.
+    lastMove = 0;
+    npsEstimate = 1.0;
+    moveTimeBudget = 2000000.0;
+    search(MAX_ITERATION_DEPTH);
+    EXPECT_EQ(GameHistory[ply], 12345u);
+    gamePly = 0;
+}
+
+}  // namespace
