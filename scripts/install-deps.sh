@@ -12,6 +12,14 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 if ! printf '#include <cstdio>\nint main(){return 0;}\n' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
     missing+=(g++-multilib)
 fi
+# The fuzzing build uses clang's libFuzzer; the memory checks use valgrind.
+if ! command -v clang++ >/dev/null 2>&1; then
+    missing+=(clang libclang-rt-dev)
+elif ! printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+        clang++ -fsanitize=fuzzer,address,undefined -x c++ - -o /dev/null >/dev/null 2>&1; then
+    missing+=(libclang-rt-dev)
+fi
+command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,5 +1,7 @@
 #include "engine_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -70,6 +72,9 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
     int status = 0;
     waitpid(pid, &status, 0);
     if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    // A sanitizer build reports on the engine's own output streams.
+    EXPECT_EQ(run.output.find("runtime error:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     unlink(inputPath.c_str());
     if (bookBytes) unlink((dir + "/book.bin").c_str());
     rmdir(dir.c_str());

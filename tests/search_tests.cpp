@@ -2,7 +2,6 @@
 // and the thinking output.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "eval/evaluate.h"
@@ -236,12 +235,21 @@ TEST_F(Search, ThinkingOutputFormat) {
     EXPECT_EQ(line, "#NPS: 1000000.000000");
     std::getline(lines, line);
     EXPECT_EQ(line, "depth score time nodes move");
-    const std::regex thinking("(\\d+) (-?\\d+) (\\d+) (\\d+) [a-h][1-8][a-h][1-8][qrbn]?");
     int lastDepth = 0;
     while (std::getline(lines, line)) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(line, match, thinking)) << line;
-        int depth = std::stoi(match[1]);
+        // "depth score centiseconds nodes move", nothing else.
+        int depth, score, centiseconds, consumed = 0;
+        unsigned long nodes;
+        char move[8] = "";
+        ASSERT_EQ(sscanf(line.c_str(), "%d %d %d %lu %7s%n", &depth, &score, &centiseconds, &nodes, move, &consumed), 5)
+            << line;
+        EXPECT_EQ(size_t(consumed), line.size()) << line;
+        EXPECT_EQ(line, std::to_string(depth) + " " + std::to_string(score) + " " + std::to_string(centiseconds) + " " +
+                            std::to_string(nodes) + " " + move);
+        const std::string text = move;
+        EXPECT_TRUE(text.size() == 4 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8' &&
+                    text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' && text[3] <= '8')
+            << line;
         EXPECT_GE(depth, lastDepth);
         lastDepth = depth;
     }

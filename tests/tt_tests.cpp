@@ -187,6 +187,9 @@ TEST_F(TranspositionTable, AbortedSearchStoresNothing) {
 // With the address space limited, a 1 GB request falls back by halves to the
 // largest size that fits, and only then is the size reported.
 TEST_F(TranspositionTable, FailedAllocationRetriesAtHalfSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit leaves";
+#endif
     ttRelease();
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);

@@ -41,7 +41,11 @@ static_assert(offsetof(TTEntry, score) == 16 && offsetof(TTEntry, ply) == 20 && 
 // that the byte count fits a signed 32-bit integer and the table never has
 // fewer than 2^TT_MIN_EXPONENT slots (the five candidates need a group of eight).
 constexpr int TT_MIN_MEGABYTES = 1;
-constexpr int TT_MAX_MEGABYTES = 2047;
+// A build may set a lower ceiling (the fuzzing build keeps tables small).
+#ifndef TARNOK_TABLE_LIMIT_MB
+#define TARNOK_TABLE_LIMIT_MB 2047
+#endif
+constexpr int TT_MAX_MEGABYTES = TARNOK_TABLE_LIMIT_MB;
 constexpr int TT_MIN_EXPONENT = 15;
 // Candidate slots per key; they lie in one aligned group of eight.
 constexpr int TT_CANDIDATES = 5;

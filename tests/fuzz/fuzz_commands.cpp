@@ -1,0 +1,75 @@
+// libFuzzer target: arbitrary bytes fed to the command loop as input lines,
+// cut the way the engine's own reader cuts them (at most 255 characters, or
+// through a newline). Searches are kept to a few thousand nodes so the time
+// goes into input handling; commands that end the process are passed over.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/position.h"
+#include "driver/commands.h"
+#include "driver/state.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr double FUZZ_SPEED = 3000.0;  // nodes per second the searches assume
+
+bool endsProcess(const char* line) {
+    char word[256] = "";
+    if (sscanf(line, "%255s", word) != 1) return false;
+    return strcmp(word, "quit") == 0 || strcmp(word, "perft") == 0 || strcmp(word, "test") == 0;
+}
+
+// The state a freshly started engine has after its start-up.
+void resetEngine() {
+    sideToMove = WHITE;
+    gamePly = 0;
+    lastMove = 0;
+    searchDepth = 96;
+    memoryMB = 1;
+    bookEnabled = 1;
+    xboardMode = 0;
+    forceMode = 0;
+    engineReplied = 0;
+    lastScore = 0;
+    nodeCount = 0;
+    elapsedSeconds = 0.0;
+    npsEstimate = measuredNps = FUZZ_SPEED;
+    moveTimeBudget = 0.0;
+    nodeBudget = 100000000.0;
+    searchAborted = 0;
+    movesPerPeriod = baseMinutes = baseSeconds = movesInPeriod = engineTimeCs = 0;
+    levelTimeText[0] = 0;
+    ttResize();
+    setupPosition(INITIAL_POSITION);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!freopen("/dev/null", "w", stdout)) return 1;  // the engine's answers are not the subject
+    initSliderTables();
+    initLeaperTables();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    resetEngine();
+    char line[256];
+    size_t pos = 0;
+    while (pos < size) {
+        size_t n = 0;
+        while (pos < size && n < 255) {
+            char c = char(data[pos++]);
+            line[n++] = c;
+            if (c == '\n') break;
+        }
+        line[n] = 0;
+        if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
+        npsEstimate = measuredNps = FUZZ_SPEED;
+        if (!endsProcess(line)) handleLine(line);
+    }
+    return 0;
+}
