@@ -42,7 +42,8 @@ TEST_P(Protocol, HandshakeTranscript) {
 TEST_P(Protocol, PromptRuleAndSilence) {
     // Unknown commands, empty and blank lines, and exact commands with extra
     // characters or another case: nothing but the prompt.
-    EngineRun r = run("ping 1\npost\nhard\n?\n\n   \t\nXboard\nxboards\nquitx\nsd\nsd x\ncores 4\nrandom\nwhite\nblack\nquit\n");
+    EngineRun r =
+        run("ping 1\npost\nhard\n?\n\n   \t\nXboard\nxboards\nquitx\nsd\nsd x\ncores 4\nrandom\nwhite\nblack\nquit\n");
     ASSERT_EQ(r.exitStatus, 0);
     std::string prompts;
     for (int i = 0; i < 16; i++) prompts += "> ";

@@ -351,15 +351,15 @@ TEST_F(BoardTest, LegalityPinsAndCastlingRule) {
     };
     const CastleCase cases[] = {
         {"4k3/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1g1", true},
-        {"4k3/8/8/8/8/8/8/4K2R w ---- - 0 1", "e1g1", false},      // no right
-        {"4k2r/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1g1", false},     // rook attacked on h1
+        {"4k3/8/8/8/8/8/8/4K2R w ---- - 0 1", "e1g1", false},   // no right
+        {"4k2r/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1g1", false},  // rook attacked on h1
         {"4k3/8/8/8/8/8/8/R3K3 w -Q-- - 0 1", "e1c1", true},
-        {"4k3/8/8/8/8/5b2/8/R3K3 w -Q-- - 0 1", "e1c1", false},    // b1 attacked
-        {"4k3/8/8/8/8/8/8/RN2K3 w -Q-- - 0 1", "e1c1", false},     // b1 occupied
-        {"4k3/8/8/8/8/8/5n2/4K2R w K--- - 0 1", "e1g1", false},    // only the rook's square h1 attacked
-        {"4k3/8/8/8/8/8/8/4K1NR w K--- - 0 1", "e1g1", false},     // g1 occupied
-        {"4k3/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1c1", false},      // no queen-side rook
-        {"4k3/8/8/8/8/8/4r3/4K2R w K--- - 0 1", "e1g1", false},    // in check
+        {"4k3/8/8/8/8/5b2/8/R3K3 w -Q-- - 0 1", "e1c1", false},  // b1 attacked
+        {"4k3/8/8/8/8/8/8/RN2K3 w -Q-- - 0 1", "e1c1", false},   // b1 occupied
+        {"4k3/8/8/8/8/8/5n2/4K2R w K--- - 0 1", "e1g1", false},  // only the rook's square h1 attacked
+        {"4k3/8/8/8/8/8/8/4K1NR w K--- - 0 1", "e1g1", false},   // g1 occupied
+        {"4k3/8/8/8/8/8/8/4K2R w K--- - 0 1", "e1c1", false},    // no queen-side rook
+        {"4k3/8/8/8/8/8/4r3/4K2R w K--- - 0 1", "e1g1", false},  // in check
     };
     for (const CastleCase& c : cases) {
         setUpFen(c.fen);

@@ -7,9 +7,7 @@
 
 namespace {
 
-int evaluateGame() {
-    return evaluate(gameBoard, gamePieces, sideToMove, inCheck(gameBoard, sideToMove), gamePly);
-}
+int evaluateGame() { return evaluate(gameBoard, gamePieces, sideToMove, inCheck(gameBoard, sideToMove), gamePly); }
 
 TEST(EvalTables, PieceValuesOnSquares) {
     initEngineTables();
@@ -17,12 +15,13 @@ TEST(EvalTables, PieceValuesOnSquares) {
         int colour, piece, square, value;
     };
     const Case cases[] = {
-        {WHITE, PAWN, 12, 100},  {BLACK, PAWN, 52, 100},  {WHITE, PAWN, 52, 155},   {WHITE, PAWN, 28, 118},
-        {WHITE, PAWN, 27, 118},  {WHITE, KNIGHT, 6, 360}, {WHITE, KNIGHT, 21, 420}, {WHITE, BISHOP, 2, 395},
-        {WHITE, ROOK, 0, 600},   {WHITE, ROOK, 7, 600},   {WHITE, ROOK, 5, 605},    {WHITE, KING, 4, 5},
-        {WHITE, QUEEN, 10, 1205}, {BLACK, QUEEN, 50, 1210}, {WHITE, QUEEN, 3, 1200}, {BLACK, QUEEN, 59, 1200},
+        {WHITE, PAWN, 12, 100},   {BLACK, PAWN, 52, 100},   {WHITE, PAWN, 52, 155},   {WHITE, PAWN, 28, 118},
+        {WHITE, PAWN, 27, 118},   {WHITE, KNIGHT, 6, 360},  {WHITE, KNIGHT, 21, 420}, {WHITE, BISHOP, 2, 395},
+        {WHITE, ROOK, 0, 600},    {WHITE, ROOK, 7, 600},    {WHITE, ROOK, 5, 605},    {WHITE, KING, 4, 5},
+        {WHITE, QUEEN, 10, 1205}, {BLACK, QUEEN, 50, 1210}, {WHITE, QUEEN, 3, 1200},  {BLACK, QUEEN, 59, 1200},
     };
-    for (const Case& c : cases) EXPECT_EQ(pieceValueAt(c.colour, c.piece, c.square), c.value) << c.piece << "@" << c.square;
+    for (const Case& c : cases)
+        EXPECT_EQ(pieceValueAt(c.colour, c.piece, c.square), c.value) << c.piece << "@" << c.square;
     Board empty = {};
     EXPECT_EQ(pieceTerm(empty, BLACK, PAWN, 52), -100);
     EXPECT_EQ(pieceTerm(empty, BLACK, KING, 60), -5);

@@ -55,9 +55,15 @@ TEST(Setup, EnPassantFieldAddsKeyOnlyWhenAPawnCanCapture) {
 // board and piece map agree.
 TEST(Setup, MalformedPlacementsStayOnTheBoard) {
     const char* placements[] = {
-        "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "rnbq/pppp/8", "9/9/9/9/9/9/9/9/9/9",
-        "////////////////", "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK", "8/8/8/8/8/8/8/7", "xyz/12345678/ppp",
-        "8/8/8/8/8/8/8/8/8/8/8/PPPPPPPP/PPPPPPPP", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRppppppp",
+        "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        "rnbq/pppp/8",
+        "9/9/9/9/9/9/9/9/9/9",
+        "////////////////",
+        "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+        "8/8/8/8/8/8/8/7",
+        "xyz/12345678/ppp",
+        "8/8/8/8/8/8/8/8/8/8/8/PPPPPPPP/PPPPPPPP",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRppppppp",
     };
     for (const char* placement : placements) {
         setUpFen(std::string(placement) + " w KQkq - 0 1");

@@ -66,10 +66,8 @@ TEST_F(Search, MatesAreFoundWithTheirDistance) {
         int moves;
     };
     const Case cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
-        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 2},
-        {"7k/8/8/6K1/8/8/8/1R6 w - - 0 1", 2},
-        {"8/8/8/8/7k/8/R7/1R4K1 w - - 0 1", 3},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1}, {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 2},
+        {"7k/8/8/6K1/8/8/8/1R6 w - - 0 1", 2},    {"8/8/8/8/7k/8/R7/1R4K1 w - - 0 1", 3},
         {"6k1/8/8/6K1/8/8/8/1R6 w - - 0 1", 3},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ namespace {
 // Saves and restores the settings the tests change; leaves a table of the
 // restored size behind when there was one before.
 class TranspositionTable : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedMemoryMB = memoryMB;
         savedAborted = searchAborted;
@@ -54,9 +54,9 @@ TEST_F(TranspositionTable, SlotExponentForBothConversions) {
         int megabytes, nearest, floor;
     };
     const Case cases[] = {
-        {1, 15, 15},    {3, 17, 16},    {64, 21, 21},   {90, 21, 21},    {91, 22, 21},   {100, 22, 21},
-        {1000, 25, 24}, {2047, 26, 25}, {0, 15, 15},    {-5, 15, 15},    {2048, 26, 25}, {5000, 26, 25},
-        {INT32_MAX, 26, 25}, {INT32_MIN, 15, 15},
+        {1, 15, 15},    {3, 17, 16},    {64, 21, 21},        {90, 21, 21},        {91, 22, 21},
+        {100, 22, 21},  {1000, 25, 24}, {2047, 26, 25},      {0, 15, 15},         {-5, 15, 15},
+        {2048, 26, 25}, {5000, 26, 25}, {INT32_MAX, 26, 25}, {INT32_MIN, 15, 15},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ttSlotExponent(c.megabytes, true), c.nearest) << c.megabytes << " MB, nearest";
@@ -95,11 +95,12 @@ TEST_F(TranspositionTable, FreshTableIsEmptyEvenOverOldContents) {
     ttResize();
     for (int i = 0; i < ttEntryCount; i++) {
         const TTEntry& e = ttTable[i];
-        ASSERT_TRUE(e.key == 0 && e.move == 0 && e.score == 0 && e.bound == BOUND_UPPER && e.depth == 0 &&
-                    e.ply == 0 && e.spare == 0)
+        ASSERT_TRUE(e.key == 0 && e.move == 0 && e.score == 0 && e.bound == BOUND_UPPER && e.depth == 0 && e.ply == 0 &&
+                    e.spare == 0)
             << "slot " << i;
     }
-    for (uint64_t key : {uint64_t(1), keyAt(BASE_SLOT, 7), ~uint64_t(0), uint64_t(1) << 63, uint64_t(0x9D39247E33776D41)})
+    for (uint64_t key :
+         {uint64_t(1), keyAt(BASE_SLOT, 7), ~uint64_t(0), uint64_t(1) << 63, uint64_t(0x9D39247E33776D41)})
         EXPECT_EQ(ttLookup(key), nullptr) << std::hex << key;
     TTEntry* zero = ttLookup(0);
     ASSERT_EQ(zero, &ttTable[0]);

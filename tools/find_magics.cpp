@@ -4,8 +4,8 @@
 // are pinned and only checked; all of them are re-verified before anything is printed,
 // and the tool exits non-zero if any square fails.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -41,9 +41,7 @@ uint64_t splitmix64() {
 }
 
 // Sparse candidates collide far less often than uniform ones.
-uint64_t sparseRandom() {
-    return splitmix64() & splitmix64() & splitmix64();
-}
+uint64_t sparseRandom() { return splitmix64() & splitmix64() & splitmix64(); }
 
 int popcount(uint64_t x) {
     int n = 0;
@@ -54,13 +52,9 @@ int popcount(uint64_t x) {
     return n;
 }
 
-bool onBoard(int v) {
-    return v >= 0 && v <= 7;
-}
+bool onBoard(int v) { return v >= 0 && v <= 7; }
 
-bool inInterior(int v) {
-    return v >= 1 && v <= 6;
-}
+bool inInterior(int v) { return v >= 1 && v <= 6; }
 
 // The last square of each ray is left out: whether it is occupied never changes the attacks.
 uint64_t relevantMask(int sq, const Dir* dirs) {
@@ -85,8 +79,7 @@ uint64_t slidingAttacks(int sq, uint64_t occ, const Dir* dirs) {
         while ((dirs[d].df == 0 || onBoard(f)) && (dirs[d].dr == 0 || onBoard(r))) {
             uint64_t bit = 1ull << (r * 8 + f);
             attacks |= bit;
-            if (occ & bit)
-                break;
+            if (occ & bit) break;
             f += dirs[d].df;
             r += dirs[d].dr;
         }
@@ -99,8 +92,7 @@ uint64_t subsetOf(uint64_t mask, uint64_t j) {
     uint64_t occ = 0;
     for (int k = 0; mask; ++k) {
         uint64_t low = mask & (~mask + 1);
-        if (j & (1ull << k))
-            occ |= low;
+        if (j & (1ull << k)) occ |= low;
         mask &= mask - 1;
     }
     return occ;
@@ -160,8 +152,7 @@ bool findMagic(const SquareData& data, Scratch& scratch, uint64_t& magic) {
     for (long t = 0; t < MAX_TRIES; ++t) {
         uint64_t candidate = sparseRandom();
         // Too few high bits in mask*magic means the index cannot spread the subsets.
-        if (popcount((data.mask * candidate) & 0xff00000000000000ull) < 6)
-            continue;
+        if (popcount((data.mask * candidate) & 0xff00000000000000ull) < 6) continue;
         if (isValidMagic(data, candidate, scratch)) {
             magic = candidate;
             return true;
@@ -175,8 +166,8 @@ void pin(uint64_t* pinned, bool* isPinned, int sq, uint64_t magic) {
     isPinned[sq] = true;
 }
 
-bool solveKind(const char* name, const Dir* dirs, const uint64_t* pinned, const bool* isPinned,
-               uint64_t* out, Scratch& scratch) {
+bool solveKind(const char* name, const Dir* dirs, const uint64_t* pinned, const bool* isPinned, uint64_t* out,
+               Scratch& scratch) {
     bool ok = true;
     for (int sq = 0; sq < 64; ++sq) {
         SquareData data = buildSquare(sq, dirs);
@@ -219,14 +210,13 @@ void printTable(const char* name, const uint64_t* magics) {
     std::printf("const uint64_t %s[64] = {\n", name);
     for (int sq = 0; sq < 64; sq += 4) {
         std::printf("   ");
-        for (int k = 0; k < 4; ++k)
-            std::printf(" 0x%016llxull,", static_cast<unsigned long long>(magics[sq + k]));
+        for (int k = 0; k < 4; ++k) std::printf(" 0x%016llxull,", static_cast<unsigned long long>(magics[sq + k]));
         std::printf("\n");
     }
     std::printf("};\n");
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     uint64_t rookPinned[64] = {};
@@ -248,13 +238,14 @@ int main() {
     ok = solveKind("bishop", BishopDirs, bishopPinned, bishopIsPinned, bishopMagic, scratch) && ok;
     ok = verifyKind("rook", RookDirs, rookMagic) && ok;
     ok = verifyKind("bishop", BishopDirs, bishopMagic) && ok;
-    if (!ok)
-        return 1;
+    if (!ok) return 1;
 
-    std::printf("// Magic multipliers for the rook and bishop lookups, made by tools/find_magics.cpp; "
-                "do not edit by hand.\n");
-    std::printf("#include \"board/attacks.h\"\n\n");
+    std::printf(
+        "// Magic multipliers for the rook and bishop lookups, made by tools/find_magics.cpp; "
+        "do not edit by hand.\n");
+    std::printf("#include \"board/attacks.h\"\n\n// clang-format off\n");
     printTable("RookMagic", rookMagic);
     printTable("BishopMagic", bishopMagic);
+    std::printf("// clang-format on\n");
     return 0;
 }

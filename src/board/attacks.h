@@ -34,7 +34,8 @@ extern uint64_t BishopAttacks[BISHOP_TABLE_SIZE];
 
 // Rook attack set from square for the given occupancy; includes the first blocker of each ray.
 inline uint64_t rookAttacks(int square, uint64_t occupancy) {
-    return RookAttacks[RookOffset[square] + int(((occupancy & RookMask[square]) * RookMagic[square]) >> RookShift[square])];
+    return RookAttacks[RookOffset[square] +
+                       int(((occupancy & RookMask[square]) * RookMagic[square]) >> RookShift[square])];
 }
 // Bishop attack set from square for the given occupancy; includes the first blocker of each ray.
 inline uint64_t bishopAttacks(int square, uint64_t occupancy) {

@@ -2,6 +2,7 @@
 // 0-767 piece on square, 768-771 castle rights, 772-779 en-passant file, 780 White to move.
 #include "board/zobrist.h"
 
+// clang-format off
 const uint64_t KeyTable[KEY_TABLE_SIZE] = {
     0x9d39247e33776d41ull, 0x2af7398005aaa5c7ull, 0x44db015024623547ull, 0x9c15f73e62a76ae2ull,
     0x75834465489c0c89ull, 0x3290ac3a203001bfull, 0x0fbbad1f61042279ull, 0xe83a908ff2fb60caull,
@@ -200,3 +201,4 @@ const uint64_t KeyTable[KEY_TABLE_SIZE] = {
     0xcf3145de0add4289ull, 0xd0e4427a5514fb72ull, 0x77c621cc9fb3a483ull, 0x67a34dac4356550bull,
     0xf8d626aaaf278509ull,
 };
+// clang-format on

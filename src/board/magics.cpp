@@ -1,6 +1,7 @@
 // Magic multipliers for the rook and bishop lookups, made by tools/find_magics.cpp; do not edit by hand.
 #include "board/attacks.h"
 
+// clang-format off
 const uint64_t RookMagic[64] = {
     0x0a8002c000108020ull, 0x4440200140003000ull, 0x8080200010011880ull, 0x8100090020100004ull,
     0x1200100820040200ull, 0x0100080201000400ull, 0x0080010000800200ull, 0x0200084081040422ull,
@@ -37,3 +38,4 @@ const uint64_t BishopMagic[64] = {
     0x090101009024020cull, 0x0200520a01048200ull, 0x048000004208d000ull, 0x0800100406050400ull,
     0x40102005b0820610ull, 0x00800040304a8a20ull, 0x8006446822040400ull, 0x0a08520292120600ull,
 };
+// clang-format on

@@ -86,8 +86,10 @@ inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour,
     const int enemy = colour ^ 1;
     if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
     if (piece == KING && (to - from == 2 || from - to == 2)) {
-        if (to > from) moveRook(board, pieces, colour, to - 1, from + 3);
-        else moveRook(board, pieces, colour, to + 1, from - 4);
+        if (to > from)
+            moveRook(board, pieces, colour, to - 1, from + 3);
+        else
+            moveRook(board, pieces, colour, to + 1, from - 4);
     }
     pieces[to] = EMPTY;
     board[colour] &= ClearMask[to];

@@ -63,7 +63,8 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t enemyLines = board[enemy] & (board[ROOK] | board[QUEEN]);
     const uint64_t enemyDiagonals = board[enemy] & (board[BISHOP] | board[QUEEN]);
-    uint64_t snipers = (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
+    uint64_t snipers =
+        (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
     uint64_t pinned = 0;
     while (snipers) {
         int s = popLowestSquare(snipers);
@@ -86,8 +87,10 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, in
     uint64_t mustTest = ~0ull;
     if (mode == ALL_MOVES) {
         uint64_t king = board[colour] & board[KING];
-        if (king && !inCheck(board, colour)) mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
-        else if (!king) mustTest = 0;
+        if (king && !inCheck(board, colour))
+            mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
+        else if (!king)
+            mustTest = 0;
     }
     for (int piece = PAWN; piece <= KING; piece++) {
         for (uint64_t set = board[colour] & board[piece]; set;) {
@@ -95,8 +98,10 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, in
             const bool test = mode == ALL_MOVES && (mustTest & SetMask[s]);
             for (uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep; targets;) {
                 Move m = targetMove(board, pieces, colour, piece, s, popLowestSquare(targets));
-                if (test) appendIfLegal(board, pieces, list, count, colour, m);
-                else append(list, count, m);
+                if (test)
+                    appendIfLegal(board, pieces, list, count, colour, m);
+                else
+                    append(list, count, m);
             }
         }
     }
@@ -127,13 +132,15 @@ void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count
         pieces[k + 3] == ROOK && !inCheck(board, colour) && !squareAttacked(board, enemy, k + 1) &&
         !squareAttacked(board, enemy, k + 2) && !squareAttacked(board, enemy, k + 3))
         append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k + 2), uint64_t(k + 2), KING, KING, EMPTY, rights), CASTLE_SCORE));
+               setMoveScore(packMove(uint64_t(k), uint64_t(k + 2), uint64_t(k + 2), KING, KING, EMPTY, rights),
+                            CASTLE_SCORE));
     if ((rights & (colour == WHITE ? CASTLE_WQ : CASTLE_BQ)) && pieces[k - 1] == EMPTY && pieces[k - 2] == EMPTY &&
         pieces[k - 3] == EMPTY && pieces[k - 4] == ROOK && !inCheck(board, colour) &&
         !squareAttacked(board, enemy, k - 1) && !squareAttacked(board, enemy, k - 2) &&
         !squareAttacked(board, enemy, k - 3) && !squareAttacked(board, enemy, k - 4))
         append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k - 2), uint64_t(k - 2), KING, KING, EMPTY, rights), CASTLE_SCORE));
+               setMoveScore(packMove(uint64_t(k), uint64_t(k - 2), uint64_t(k - 2), KING, KING, EMPTY, rights),
+                            CASTLE_SCORE));
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ void printBoard(const uint64_t* board, const uint64_t* pieces) {
         for (int file = 0; file < 8; file++) {
             int s = 8 * rank + file;
             int piece = int(pieces[s]) <= EMPTY ? int(pieces[s]) : EMPTY;
-            line[n++] = (board[WHITE] & SetMask[s]) ? WhiteLetters[piece] : (board[BLACK] & SetMask[s]) ? BlackLetters[piece] : '-';
+            line[n++] = (board[WHITE] & SetMask[s])   ? WhiteLetters[piece]
+                        : (board[BLACK] & SetMask[s]) ? BlackLetters[piece]
+                                                      : '-';
         }
         line[n++] = '\n';
         line[n] = 0;

@@ -55,9 +55,7 @@ inline int moveCaptured(Move m) { return int((m >> 26) & 15); }
 inline int moveCastleRights(Move m) { return int((m >> 30) & 15); }
 
 // The move with its score field replaced by score (taken as signed 16-bit).
-inline Move setMoveScore(Move m, int score) {
-    return (m & MOVE_BODY_MASK) | (uint64_t(int64_t(int16_t(score))) << 34);
-}
+inline Move setMoveScore(Move m, int score) { return (m & MOVE_BODY_MASK) | (uint64_t(int64_t(int16_t(score))) << 34); }
 // Ordering score of a move, signed 16-bit.
 inline int moveScore(Move m) { return int16_t(uint16_t(m >> 34)); }
 

@@ -25,8 +25,10 @@ void timeCommand(const char* line) {
     sscanf(line, "time %d", &engineTimeCs);
     // Before any level the period is taken as 40 moves, as level does for 0.
     if (movesPerPeriod == 0) movesPerPeriod = 40;
-    if (movesInPeriod >= int64_t(movesPerPeriod) - 1) movesInPeriod = 0;
-    else movesInPeriod++;
+    if (movesInPeriod >= int64_t(movesPerPeriod) - 1)
+        movesInPeriod = 0;
+    else
+        movesInPeriod++;
     // Five seconds stay in reserve.
     int64_t shareCs = (int64_t(engineTimeCs) - 500) / (int64_t(movesPerPeriod) - movesInPeriod);
     int64_t seconds = shareCs / 100;

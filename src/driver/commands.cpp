@@ -46,13 +46,26 @@ void coresCommand(const char* line) {
 
 // Tested in this order; the first match is carried out.
 const Command Commands[] = {
-    {"perft", EXACT, perftCommand},     {"test", EXACT, testCommand},     {"xboard", EXACT, xboardCommand},
-    {"protover", CONTAINS, protoverCommand}, {"time", EXACT, timeCommand}, {"otim", EXACT, otimCommand},
-    {"level", EXACT, levelCommand},     {"new", EXACT, newCommand},       {"setboard", EXACT, setboardCommand},
-    {"quit", EXACT, quitCommand},       {"random", EXACT, ignoreCommand}, {"force", EXACT, forceCommand},
-    {"white", EXACT, ignoreCommand},    {"black", EXACT, ignoreCommand},  {"sd", EXACT, sdCommand},
-    {"memory", EXACT, memoryCommand},   {"cores", EXACT, coresCommand},   {"go", EXACT, goCommand},
-    {"result", EXACT, resultCommand},   {"usermove", CONTAINS, usermoveCommand},
+    {"perft", EXACT, perftCommand},
+    {"test", EXACT, testCommand},
+    {"xboard", EXACT, xboardCommand},
+    {"protover", CONTAINS, protoverCommand},
+    {"time", EXACT, timeCommand},
+    {"otim", EXACT, otimCommand},
+    {"level", EXACT, levelCommand},
+    {"new", EXACT, newCommand},
+    {"setboard", EXACT, setboardCommand},
+    {"quit", EXACT, quitCommand},
+    {"random", EXACT, ignoreCommand},
+    {"force", EXACT, forceCommand},
+    {"white", EXACT, ignoreCommand},
+    {"black", EXACT, ignoreCommand},
+    {"sd", EXACT, sdCommand},
+    {"memory", EXACT, memoryCommand},
+    {"cores", EXACT, coresCommand},
+    {"go", EXACT, goCommand},
+    {"result", EXACT, resultCommand},
+    {"usermove", CONTAINS, usermoveCommand},
 };
 
 }  // namespace

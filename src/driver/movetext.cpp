@@ -10,10 +10,14 @@ bool isSquareText(const char* text) { return text[0] >= 'a' && text[0] <= 'h' &&
 
 int promotionPiece(char letter) {
     switch (letter) {
-        case 'Q': case 'q': return QUEEN;
-        case 'R': case 'r': return ROOK;
-        case 'B': case 'b': return BISHOP;
-        case 'N': case 'n': return KNIGHT;
+        case 'Q':
+        case 'q': return QUEEN;
+        case 'R':
+        case 'r': return ROOK;
+        case 'B':
+        case 'b': return BISHOP;
+        case 'N':
+        case 'n': return KNIGHT;
         default: return 0;
     }
 }

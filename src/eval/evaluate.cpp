@@ -78,11 +78,13 @@ int evaluate(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply) 
                 if (counts[colour ^ 1][s] > 0) extras -= MaterialValue[piece] / 10;
                 switch (piece) {
                     case KNIGHT:
-                        extras += KnightPawnBonus[ownPawns] + KnightMobility[popCount(LeaperFrom[LEAP_KNIGHT][s] & notOwn)];
+                        extras +=
+                            KnightPawnBonus[ownPawns] + KnightMobility[popCount(LeaperFrom[LEAP_KNIGHT][s] & notOwn)];
                         break;
                     case BISHOP: extras += BishopLineMobility[popCount(bishopAttacks(s, occupancy) & notOwn)]; break;
                     case ROOK:
-                        extras += RookPawnBonus[ownPawns] + RookLineMobility[popCount(rookAttacks(s, occupancy) & notOwn)];
+                        extras +=
+                            RookPawnBonus[ownPawns] + RookLineMobility[popCount(rookAttacks(s, occupancy) & notOwn)];
                         break;
                     case QUEEN:
                         extras += RookLineMobility[popCount(rookAttacks(s, occupancy) & notOwn)] +

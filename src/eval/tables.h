@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 
+// clang-format off
 // Indexed by piece code; the colour codes 0 and 1 and EMPTY are 0.
 inline constexpr int16_t MaterialValue[9] = {0, 0, 100, 400, 400, 600, 1200, 0, 0};
 
@@ -79,6 +80,8 @@ inline constexpr int16_t SquareBonus[64] = {
     0, 0,  5,  5,  5,  5, 0, 0,
     0, 0,  5,  5,  5,  5, 0, 0,
 };
+
+// clang-format on
 
 // White reads the tables turned through half a turn (s ^ 63), Black as they stand.
 inline int tableIndex(int colour, int square) { return colour == WHITE ? square ^ 63 : square; }

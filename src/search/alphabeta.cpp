@@ -1,9 +1,9 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
+#include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "eval/evaluate.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int pl
     if (budgetSpent()) return 0;
     // The game history has room for MAX_SEARCH_PLY plies beyond the game
     // position; a line that long is scored by its captures alone.
-    if (ply - gamePly >= MAX_SEARCH_PLY) return quiesce(board, pieces, side, 0, ply, previousMove, alpha, beta, countNodes);
+    if (ply - gamePly >= MAX_SEARCH_PLY)
+        return quiesce(board, pieces, side, 0, ply, previousMove, alpha, beta, countNodes);
     const bool pvNode = beta - alpha > 1;
     const uint64_t key = board[BOARD_KEY];
     // Third occurrence with the same side to move, over the game and this line.
@@ -150,8 +151,8 @@ Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Mo
     Move best = 0;
     for (int i = 0; i < count; i++) {
         makeMove(board, pieces, list[i], side, 1, previousMove);
-        int16_t v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, ply + 1, list[i], int16_t(-beta),
-                                       int16_t(-alpha), 0, 1));
+        int16_t v = int16_t(
+            -alphaBeta(board, pieces, side ^ 1, depth - 1, ply + 1, list[i], int16_t(-beta), int16_t(-alpha), 0, 1));
         unmakeMove(board, pieces, list[i], side, 1, key);
         if (v >= beta) return list[i];
         if (v > alpha) {

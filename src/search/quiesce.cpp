@@ -34,7 +34,8 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
             continue;
         }
         legal++;
-        int16_t v = int16_t(-quiesce(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
+        int16_t v = int16_t(
+            -quiesce(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
         unmakeMove(board, pieces, m, side, 1, key);
         if (v >= beta) return v;
         if (v > alpha) alpha = v;

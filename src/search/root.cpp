@@ -60,8 +60,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
 
         makeMove(board, pieces, first, side, 1, previousMove);
-        int16_t s = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE,
-                                       SCORE_INFINITE, 1, 1));
+        int16_t s = int16_t(
+            -alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
         unmakeMove(board, pieces, first, side, 1, rootKey);
         bool openWindow = s <= -SCORE_INFINITE;
         best = openWindow ? int16_t(-SCORE_INFINITE) : s;
