@@ -513,8 +513,11 @@ TEST_P(DriverSession, MoveBudgetFromLevelAndTime) {
         SCOPED_TRACE(::testing::Message() << "case " << i << ": " << cases[i].clock.back());
         EXPECT_FALSE(r.engineMove.empty());
         EXPECT_EQ(r.thinkingLines > 0, cases[i].thinks) << r.text;
-        if (cases[i].estimate == START_UP_VALUE) EXPECT_EQ(r.nps, "100000.000000");
-        if (cases[i].estimate == MEASURED) EXPECT_EQ(r.nps, s.measuredNps);
+        if (cases[i].estimate == START_UP_VALUE) {
+            EXPECT_EQ(r.nps, "100000.000000");
+        } else if (cases[i].estimate == MEASURED) {
+            EXPECT_EQ(r.nps, s.measuredNps);
+        }
     }
 }
 
