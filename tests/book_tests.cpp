@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "book/polyglot.h"
+#include "search/search.h"
+#include "search/tt.h"
 #include "test_support.h"
 
 namespace {
@@ -238,6 +240,48 @@ TEST_F(BookTest, WithoutBookFileEveryProbeSaysSo) {
         EXPECT_EQ(probe(result), "# no book.bin found\n");
         EXPECT_EQ(result, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The root search consults the book up to game ply 32, plays a book move only
+// when it is legal, and searches otherwise.
+TEST_F(BookTest, RootSearchPlaysLegalBookMovesUpToPly32) {
+    setUpFen(START_FEN);
+    ttResize();
+    const uint64_t key = gameBoard[BOARD_KEY];
+    installBook(encode({{key, bookMove("e2e4"), 10, 0}, {key, bookMove("d2d4"), 20, 0}}));
+    bookEnabled = 1;
+    moveTimeBudget = 0.0;  // a search, when it runs, returns at once
+    struct Case {
+        int gamePly;
+        bool fromBook;
+    };
+    for (const Case& c : {Case{0, true}, Case{32, true}, Case{33, false}}) {
+        gamePly = c.gamePly;
+        testing::internal::CaptureStdout();
+        Move m = rootSearch(gameBoard, gamePieces, sideToMove, 5, 0);
+        std::string output = testing::internal::GetCapturedStdout();
+        if (c.fromBook) {
+            EXPECT_EQ(output, "# Bookmove:move d2d4\n") << c.gamePly;
+            EXPECT_EQ(textOf(m), "d2d4");
+        } else {
+            EXPECT_EQ(output.find("Book"), std::string::npos) << output;
+            EXPECT_EQ(output.compare(0, 6, "#NPS: "), 0) << output;
+        }
+    }
+    // A book move that is not legal here is announced but not played.
+    installBook(encode({{key, bookMove("e2e5"), 30, 0}}));
+    gamePly = 0;
+    testing::internal::CaptureStdout();
+    Move m = rootSearch(gameBoard, gamePieces, sideToMove, 5, 0);
+    std::string output = testing::internal::GetCapturedStdout();
+    const std::string announced = "# Bookmove:move e2e5\n#NPS: ";
+    EXPECT_EQ(output.compare(0, announced.size(), announced), 0) << output;
+    EXPECT_NE(textOf(m), "e2e5");
+    gamePly = 0;
 }
 
 }  // namespace
