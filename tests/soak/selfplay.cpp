@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -41,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const int STARTUP_SECONDS = 30;  // the start-up speed check alone takes a second
 const int MAX_FAILURES = 5;      // after that many failing games the run stops
+const long TABLE_SETUP_MS = 2000;  // more for "new" and "setboard", which rebuild the table
 
 // ---------------------------------------------------------------------------
 // The game copy, kept with the engine's own board code.
@@ -202,13 +204,16 @@ void addLawfulCastling(Position& p, std::vector<Move>& moves) {
 }
 
 // A random move for our side: any generated move, now and then a queen
-// promotion turned into an under-promotion, and lawful castling.
+// promotion turned into an under-promotion, and lawful castling. Half the time
+// one of the generator's first few (its best-ordered, captures before quiet
+// moves) so that our side holds out and games reach their endings.
 Move randomUserMove(Position& p, Random& rng) {
     MoveList list = legalMoves(p);
     std::vector<Move> moves;
     for (int i = 0; i < list.count; i++) moves.push_back(list.moves[i] & MOVE_BODY_MASK);
     addLawfulCastling(p, moves);
-    Move m = moves[size_t(below(rng, int(moves.size())))];
+    const int choices = below(rng, 2) ? std::min(3, list.count) : int(moves.size());
+    Move m = moves[size_t(below(rng, choices))];
     if (movePiece(m) == PAWN && moveNewPiece(m) == QUEEN && below(rng, 3) == 0)
         m = (m & ~(15ull << 22)) | uint64_t(KNIGHT + below(rng, 3)) << 22;
     return m;
@@ -278,17 +283,17 @@ bool startEngine(Engine& e, const std::string& binary) {
 
 std::string exitDescription(int status) {
     if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("killed by signal ") + strsignal(WTERMSIG(status));
-    return "stopped";
+    if (WIFSIGNALED(status)) return std::string("was killed by signal ") + strsignal(WTERMSIG(status));
+    return "was stopped";
 }
 
 // Waits up to two seconds for the process to end, then kills it.
 std::string reapEngine(Engine& e) {
-    if (e.pid <= 0) return "not running";
+    if (e.pid <= 0) return "is not running";
     int status = 0;
     pid_t done = 0;
     for (int i = 0; i < 200 && (done = waitpid(e.pid, &status, WNOHANG)) == 0; i++) usleep(10000);
-    std::string description = done == e.pid ? exitDescription(status) : "still running after its output closed";
+    std::string description = done == e.pid ? exitDescription(status) : "is still running after its output closed";
     if (done != e.pid) {
         kill(e.pid, SIGKILL);
         waitpid(e.pid, &status, 0);
@@ -351,6 +356,7 @@ struct Game {
     int movesPerPeriod = 0, movesInPeriod = 0;
     long budgetSeconds = 0;
     int engineReplied = 0, forceMode = 0;
+    long allowedMs = 0;  // the time the awaited output was given, for the report
 };
 
 bool fail(Game& g, const std::string& message) {
@@ -360,7 +366,13 @@ bool fail(Game& g, const std::string& message) {
 
 long boundMs(const Game& g) { return 3000 * g.budgetSeconds + 1000; }
 
-Clock::time_point deadlineOf(const Game& g) { return Clock::now() + std::chrono::milliseconds(boundMs(g)); }
+// extraMs: time beyond the answer bound for commands that rebuild the
+// transposition table, which takes a noticeable part of a second for a large
+// table in a sanitizer build.
+Clock::time_point deadlineOf(Game& g, long extraMs = 0) {
+    g.allowedMs = boundMs(g) + extraMs;
+    return Clock::now() + std::chrono::milliseconds(g.allowedMs);
+}
 
 bool send(Game& g, const std::string& command) {
     g.transcript.push_back(command);
@@ -387,9 +399,11 @@ bool nextLine(Game& g, Clock::time_point deadline, const std::string& waitingFor
     for (;;) {
         const ReadResult r = readLine(*g.engine, deadline, line);
         if (r == TIMED_OUT)
-            return fail(g, "no complete line within " + std::to_string(boundMs(g)) + " ms while waiting for " +
+            return fail(g, "no complete line within " + std::to_string(g.allowedMs) + " ms while waiting for " +
                                waitingFor + (g.engine->pending.empty() ? "" : " (partial line \"" + g.engine->pending + "\")"));
-        if (r == CLOSED) return fail(g, "the engine closed its output while " + waitingFor + "; it " + reapEngine(*g.engine));
+        if (r == CLOSED)
+            return fail(g, "the engine closed its output while waiting for " + waitingFor + ": it " + reapEngine(*g.engine) +
+                               (g.engine->pending.empty() ? "" : " (partial line \"" + g.engine->pending + "\")"));
         if (line.compare(0, 2, "# ") != 0) return true;
     }
 }
@@ -401,28 +415,39 @@ bool expectLine(Game& g, Clock::time_point deadline, const std::string& expected
     return true;
 }
 
-// Reads a diagram (its first line may already be read) and compares it with the copy.
-bool expectDiagram(Game& g, Clock::time_point deadline, const Position& p, const std::string& context,
-                   const std::string* firstLine = nullptr) {
+bool compareDiagram(Game& g, const std::vector<std::string>& got, const Position& p, const std::string& context) {
     const std::vector<std::string> expected = diagramOf(p);
-    std::vector<std::string> got;
-    if (firstLine) got.push_back(*firstLine);
-    while (got.size() < expected.size()) {
-        std::string line;
-        if (!nextLine(g, deadline, "the diagram " + context, line)) return false;
-        // "computer mates" after "result" comes as an empty line and the words.
-        if (got.empty() && g.engine->mayReportMate && line.empty()) {
-            if (!expectLine(g, deadline, "computer mates", "after an empty line following \"result\"")) return false;
-            g.engine->mayReportMate = false;
-            continue;
-        }
-        got.push_back(line);
-    }
-    g.engine->mayReportMate = false;
     if (got == expected) return true;
     std::string message = "wrong diagram " + context + "; expected / got:";
     for (size_t i = 0; i < expected.size(); i++) message += "\n    " + expected[i] + "   " + got[i];
     return fail(g, message);
+}
+
+// The eight rank lines after a diagram's first line, which is already read and must be the header.
+bool readDiagram(Game& g, Clock::time_point deadline, const std::string& first, const std::string& context,
+                 std::vector<std::string>& got) {
+    if (first != "###ABCDEFGH###") return fail(g, "expected the diagram " + context + ", got \"" + first + "\"");
+    got = {first};
+    std::string line;
+    while (got.size() < 9) {
+        if (!nextLine(g, deadline, "the diagram " + context, line)) return false;
+        got.push_back(line);
+    }
+    return true;
+}
+
+// Reads a diagram and compares it with the copy.
+bool expectDiagram(Game& g, Clock::time_point deadline, const Position& p, const std::string& context) {
+    std::string line;
+    if (!nextLine(g, deadline, "the diagram " + context, line)) return false;
+    // "computer mates" after "result" comes as an empty line and the words.
+    if (g.engine->mayReportMate && line.empty()) {
+        if (!expectLine(g, deadline, "computer mates", "after an empty line following \"result\"")) return false;
+        if (!nextLine(g, deadline, "the diagram " + context, line)) return false;
+    }
+    g.engine->mayReportMate = false;
+    std::vector<std::string> got;
+    return readDiagram(g, deadline, line, context, got) && compareDiagram(g, got, p, context);
 }
 
 bool parseInteger(const std::string& text, long& value) {
@@ -520,20 +545,11 @@ bool sendUserMove(Game& g, Move m) {
     if (!hasMoves(g.pos)) return true;  // the engine has no move and says nothing
 
     std::string line;
-    if (!readSearch(g, deadline, line)) return false;
-    if (line != "###ABCDEFGH###") return fail(g, "expected the diagram after the engine's answer, got \"" + line + "\"");
-    std::vector<std::string> answerDiagram{line};
-    for (int i = 0; i < 8; i++) {
-        if (!nextLine(g, deadline, "the diagram after the engine's answer", line)) return false;
-        answerDiagram.push_back(line);
-    }
+    std::vector<std::string> answerDiagram;
+    if (!readSearch(g, deadline, line) || !readDiagram(g, deadline, line, "after the engine's answer", answerDiagram))
+        return false;
     if (!nextLine(g, deadline, "the engine's move", line) || !takeEngineMove(g, line, started)) return false;
-    if (answerDiagram != diagramOf(g.pos)) {
-        std::string message = "wrong diagram before \"" + line + "\"; expected / got:";
-        const std::vector<std::string> expected = diagramOf(g.pos);
-        for (size_t i = 0; i < expected.size(); i++) message += "\n    " + expected[i] + "   " + answerDiagram[i];
-        return fail(g, message);
-    }
+    if (!compareDiagram(g, answerDiagram, g.pos, "before \"" + line + "\"")) return false;
     if (!expectLine(g, deadline, "", "after the engine's move")) return false;
     if (!nextLine(g, deadline, "the score line", line)) return false;
     long score;
@@ -582,7 +598,7 @@ bool newGame(Game& g, Random& rng) {
     g.pos = positionFromFen(START_FEN);
     g.engineReplied = g.forceMode = 0;
     g.movesInPeriod = 0;
-    return expectDiagram(g, deadlineOf(g), g.pos, "after \"new\"");
+    return expectDiagram(g, deadlineOf(g, TABLE_SETUP_MS), g.pos, "after \"new\"");
 }
 
 bool sendResult(Game& g) {
@@ -611,7 +627,7 @@ bool ordinaryGame(Game& g, Random& rng) {
         if (!send(g, "setboard " + fen)) return false;
         g.pos = positionFromFen(fen);
         g.movesInPeriod = 0;
-        if (!expectDiagram(g, deadlineOf(g), g.pos, "after \"setboard\"")) return false;
+        if (!expectDiagram(g, deadlineOf(g, TABLE_SETUP_MS), g.pos, "after \"setboard\"")) return false;
     }
 
     const int cap = 40 + below(rng, 260);
@@ -662,7 +678,8 @@ bool longGame(Game& g, Random& rng, bool pastCapacity) {
 
 bool handshake(Game& g) {
     if (!send(g, "xboard") || !send(g, "protover 2")) return false;
-    const auto deadline = Clock::now() + std::chrono::seconds(STARTUP_SECONDS);
+    g.allowedMs = 1000 * STARTUP_SECONDS;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(g.allowedMs);
     std::string line;
     bool seenDoneZero = false, seenUsermove = false, seenSetboard = false, seenTime = false;
     // Before "xboard" is read the engine prompts, so "> " starts the first reply.
