@@ -355,6 +355,7 @@ struct Game {
     int searchDepth = 96;
     int movesPerPeriod = 0, movesInPeriod = 0;
     long budgetSeconds = 0;
+    bool timed = false;  // searches ended by the clock's node budget, not by depth
     int engineReplied = 0, forceMode = 0;
     long allowedMs = 0;  // the time the awaited output was given, for the report
 };
@@ -614,6 +615,14 @@ bool sendResult(Game& g) {
 bool ordinaryGame(Game& g, Random& rng) {
     if (!newGame(g, rng)) return false;
     const bool searching = below(rng, 2) == 0;
+    if (g.timed) {
+        // A search that only the one-second node budget ends: the answer must
+        // still come within the bound, and the run no longer repeats exactly.
+        if (!sendDepth(g, 96) || !sendLevel(g, 40, 0, 40)) return false;
+        for (int ply = 0; ply < 12 && hasMoves(g.pos); ply++)
+            if (!sendUserMove(g, randomUserMove(g.pos, rng))) return false;
+        return sendResult(g);
+    }
     if (!sendDepth(g, searching ? 1 + below(rng, 4) : below(rng, 2) ? 96 : 1 + below(rng, 20))) return false;
     const int SearchingLevels[][3] = {{40, 1, 0}, {0, 2, 0}, {30, 0, 45}, {40, 5, 0}, {20, 0, 20}};
     const int InstantLevels[][3] = {{40, 0, 30}, {0, 0, 30}, {60, 0, 45}, {40, 0, 0}};
@@ -740,7 +749,7 @@ void reportFailure(Game& g, long gameNumber, uint64_t seed) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || atol(argv[2]) <= 0) {
-        fprintf(stderr, "usage: %s <engine-binary> <games> [seed]\n", argv[0]);
+        fprintf(stderr, "usage: %s <engine-binary> <games> [seed] [timed-every]\n", argv[0]);
         return 2;
     }
     char resolved[PATH_MAX];
@@ -751,6 +760,8 @@ int main(int argc, char** argv) {
     const std::string binary = resolved;
     const long games = atol(argv[2]);
     const uint64_t seed = argc > 3 ? strtoull(argv[3], nullptr, 10) : 1;
+    // Every so many games, one whose searches the time budget ends (0: none).
+    const long timedEvery = argc > 4 ? atol(argv[4]) : 0;
     signal(SIGPIPE, SIG_IGN);
     initSliderTables();
     initLeaperTables();
@@ -762,6 +773,7 @@ int main(int argc, char** argv) {
         Game g;
         g.engine = &engine;
         g.totals = &totals;
+        g.timed = timedEvery > 0 && n % timedEvery == timedEvery - 1 && n % 10 != 4;
         Random rng{seed * 0x2545F4914F6CDD1Dull + uint64_t(n)};
         bool ok = true;
         if (!running) {
