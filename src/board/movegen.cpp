@@ -57,27 +57,6 @@ inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& co
     unmakeMove(board, pieces, m, colour, 0, 0);
 }
 
-// Own pieces standing alone between the king and an enemy slider on its line.
-uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
-    const int enemy = colour ^ 1;
-    const uint64_t occupancy = board[WHITE] | board[BLACK];
-    const uint64_t enemyLines = board[enemy] & (board[ROOK] | board[QUEEN]);
-    const uint64_t enemyDiagonals = board[enemy] & (board[BISHOP] | board[QUEEN]);
-    uint64_t snipers =
-        (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
-    uint64_t pinned = 0;
-    while (snipers) {
-        int s = popLowestSquare(snipers);
-        // On a shared line, the two attack sets meet exactly on the squares between.
-        uint64_t between = (enemyLines & SetMask[s]) && (rookAttacks(king, 0) & SetMask[s])
-                               ? rookAttacks(king, SetMask[s]) & rookAttacks(s, SetMask[king])
-                               : bishopAttacks(king, SetMask[s]) & bishopAttacks(s, SetMask[king]);
-        between &= occupancy;
-        if ((between & (between - 1)) == 0) pinned |= between & board[colour];
-    }
-    return pinned;
-}
-
 void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, GenMode mode) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
@@ -144,6 +123,27 @@ void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count
 }
 
 }  // namespace
+
+// Own pieces standing alone between the king and an enemy slider on its line.
+uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
+    const int enemy = colour ^ 1;
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    const uint64_t enemyLines = board[enemy] & (board[ROOK] | board[QUEEN]);
+    const uint64_t enemyDiagonals = board[enemy] & (board[BISHOP] | board[QUEEN]);
+    uint64_t snipers =
+        (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
+    uint64_t pinned = 0;
+    while (snipers) {
+        int s = popLowestSquare(snipers);
+        // On a shared line, the two attack sets meet exactly on the squares between.
+        uint64_t between = (enemyLines & SetMask[s]) && (rookAttacks(king, 0) & SetMask[s])
+                               ? rookAttacks(king, SetMask[s]) & rookAttacks(s, SetMask[king])
+                               : bishopAttacks(king, SetMask[s]) & bishopAttacks(s, SetMask[king]);
+        between &= occupancy;
+        if ((between & (between - 1)) == 0) pinned |= between & board[colour];
+    }
+    return pinned;
+}
 
 void sortMoves(Move* list, int count) {
     for (int i = 1; i < count; i++) {

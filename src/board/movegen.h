@@ -30,6 +30,10 @@ inline int inCheck(const uint64_t* board, int colour) {
     return king ? squareAttacked(board, colour ^ 1, lowestSquare(king)) : 0;
 }
 
+// Own pieces that stand alone between the king on square king and an enemy
+// slider on its line: only their moves (and the king's) can expose the king.
+uint64_t pinnedPieces(const uint64_t* board, int colour, int king);
+
 // Orders a list by descending ordering score.
 inline int compareMoveScores(Move a, Move b) { return moveScore(b) - moveScore(a); }
 

@@ -73,8 +73,18 @@ inline int popLowestSquare(uint64_t& set) {
     set &= set - 1;
     return s;
 }
-// Number of set bits.
-inline int popCount(uint64_t set) { return __builtin_popcountll(set); }
+// Number of set bits: the processor's instruction where the build may use it,
+// else the parallel count (a library call would cost more than the count).
+inline int popCount(uint64_t set) {
+#ifdef __POPCNT__
+    return __builtin_popcountll(set);
+#else
+    set = set - ((set >> 1) & 0x5555555555555555ull);
+    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+    set = (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((set * 0x0101010101010101ull) >> 56);
+#endif
+}
 
 extern uint64_t SetMask[65];    // SetMask[s] = 1 << s, SetMask[64] = 0
 extern uint64_t ClearMask[65];  // complement of SetMask
