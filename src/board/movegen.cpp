@@ -9,7 +9,6 @@ enum GenMode { ALL_MOVES, CAPTURES, QUIETS };
 
 constexpr uint64_t RANK_2_SET = 0x000000000000ff00ull;
 constexpr uint64_t RANK_7_SET = 0x00ff000000000000ull;
-constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
 
 // Appends while there is room: an absurd set-up (a board full of queens)
 // may offer more moves than a list holds, and the surplus is dropped.
@@ -41,7 +40,7 @@ inline uint64_t pieceTargets(const uint64_t* board, int colour, int piece, int s
 }
 
 inline Move targetMove(const uint64_t* board, const uint64_t* pieces, int colour, int piece, int s, int t) {
-    int newPiece = (piece == PAWN && (SetMask[t] & LAST_RANKS_SET)) ? QUEEN : piece;
+    int newPiece = pieceAfterMove(piece, t);
     int captured = int(pieces[t]);
     Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(newPiece), uint64_t(captured),
                       board[BOARD_RIGHTS]);

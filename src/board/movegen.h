@@ -7,6 +7,11 @@
 #include "board/types.h"
 
 constexpr int CASTLE_SCORE = 10000;
+constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
+
+// Piece standing on to after piece moves there: a pawn reaching the last rank
+// becomes a queen, the only promotion the engine makes itself.
+inline int pieceAfterMove(int piece, int to) { return piece == PAWN && (SetMask[to] & LAST_RANKS_SET) ? QUEEN : piece; }
 constexpr int EN_PASSANT_SCORE = 1500;
 
 // 1 when a piece of byColour attacks square.

@@ -14,8 +14,6 @@ const int KnightMobility[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 const int KnightPawnBonus[9] = {-20, -15, -10, -5, 0, 5, 10, 15, 20};
 const int RookPawnBonus[9] = {20, 15, 10, 5, 0, -5, -10, -15, -20};
 
-constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
-
 uint64_t attackSet(int colour, int piece, int s, uint64_t occupancy) {
     switch (piece) {
         case PAWN: return LeaperFrom[colour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][s];
@@ -57,7 +55,7 @@ void countCaptures(int counts[2][64], uint64_t* board, uint64_t* pieces, int sid
             }
             for (; targets;) {
                 int t = popLowestSquare(targets);
-                int newPiece = (piece == PAWN && (SetMask[t] & LAST_RANKS_SET)) ? QUEEN : piece;
+                int newPiece = pieceAfterMove(piece, t);
                 Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(newPiece), pieces[t],
                                   board[BOARD_RIGHTS]);
                 makeMove(board, pieces, m, side, 0, 0);
