@@ -19,6 +19,14 @@
 
 namespace {
 
+// Six depth-9 searches: about a minute in a normal build, several times that
+// with the sanitizers on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SUITE_SECONDS = 1400;
+#else
+constexpr int SUITE_SECONDS = 400;
+#endif
+
 const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // ---------------------------------------------------------------------------
@@ -26,9 +34,9 @@ const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 
 struct RefBoard {
     char square[64];
-    int side = 0;                            // 0 white, 1 black
+    int side = 0;                                   // 0 white, 1 black
     bool rights[4] = {false, false, false, false};  // K, Q, k, q as in FEN
-    int enPassant = -1;                      // target square, -1 when none
+    int enPassant = -1;                             // target square, -1 when none
 };
 
 int colourOf(char c) { return c == '-' ? -1 : std::isupper(static_cast<unsigned char>(c)) ? 0 : 1; }
@@ -50,16 +58,20 @@ RefBoard fromFen(const std::string& fen) {
     in >> placement >> side >> castling >> enPassant;
     int rank = 7, file = 0;
     for (char c : placement) {
-        if (c == '/') rank--, file = 0;
-        else if (c >= '1' && c <= '8') file += c - '0';
-        else if (onBoard(file, rank)) b.square[rank * 8 + file++] = c;
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else if (onBoard(file, rank))
+            b.square[rank * 8 + file++] = c;
     }
     b.side = side == "b" ? 1 : 0;
     for (char c : castling) {
         const char* letters = "KQkq";
         if (const char* p = std::strchr(letters, c)) b.rights[p - letters] = true;
     }
-    if (enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' && enPassant[1] >= '1' && enPassant[1] <= '8')
+    if (enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' && enPassant[1] >= '1' &&
+        enPassant[1] <= '8')
         b.enPassant = squareOf(enPassant, 0);
     return b;
 }
@@ -132,8 +144,8 @@ std::vector<std::string> legalMoves(const RefBoard& b, bool castleByBoard) {
             for (int df : {-1, 1}) {
                 if (!onBoard(file + df, rank + dir)) continue;
                 const int to = s + 8 * dir + df;
-                const bool passant = to == b.enPassant && b.square[to] == '-' &&
-                                     b.square[to - 8 * dir] == pieceOf(them, 'p');
+                const bool passant =
+                    to == b.enPassant && b.square[to] == '-' && b.square[to - 8 * dir] == pieceOf(them, 'p');
                 if (colourOf(b.square[to]) == them || passant) add(s, to);
             }
             continue;
@@ -178,7 +190,8 @@ bool contains(const std::vector<std::string>& list, const std::string& word) {
 
 std::string diagram(const RefBoard& b) {
     std::string text = "###ABCDEFGH###\n";
-    for (int rank = 7; rank >= 0; rank--) text += "#" + std::to_string(rank + 1) + " " + std::string(b.square + rank * 8, 8) + "\n";
+    for (int rank = 7; rank >= 0; rank--)
+        text += "#" + std::to_string(rank + 1) + " " + std::string(b.square + rank * 8, 8) + "\n";
     return text;
 }
 
@@ -234,7 +247,7 @@ struct Reply {
 
 struct Session {
     EngineRun run;
-    std::string measuredNps;  // from the start-up speed check
+    std::string measuredNps;     // from the start-up speed check
     std::vector<Reply> replies;  // one for each command
 };
 
@@ -370,8 +383,9 @@ Session play(const char* binary, const std::vector<std::string>& commands, std::
         if (going && !g.xboard) c.expect("> ");  // the prompt of the read that met the end of input
         if (!c.atEnd()) throw Mismatch{"output after the last command"};
     } catch (const Mismatch& m) {
-        ADD_FAILURE() << "at command " << i << (i < commands.size() ? " \"" + commands[i] + "\"" : "") << ": "
-                      << m.what << "\n--- output from there:\n" << c.ahead();
+        ADD_FAILURE() << "at command " << i << (i < commands.size() ? " \"" + commands[i] + "\"" : "") << ": " << m.what
+                      << "\n--- output from there:\n"
+                      << c.ahead();
     }
     return s;
 }
@@ -381,8 +395,9 @@ class DriverSession : public ::testing::TestWithParam<const char*> {};
 // ---------------------------------------------------------------------------
 
 TEST_P(DriverSession, FrontEndGameHasLegalAnswersAndOnlyKnownLines) {
-    std::vector<std::string> commands = {"xboard", "protover 2", "accepted setboard", "new",  "random",
-                                         "level 40 5 0", "post", "hard", "sd 4", "computer"};
+    std::vector<std::string> commands = {
+        "xboard", "protover 2", "accepted setboard", "new", "random", "level 40 5 0", "post",
+        "hard",   "sd 4",       "computer"};
     // Ordinary white moves; one the engine's replies have made impossible is
     // answered "Illegal move", which the walk checks as well.
     int centiseconds = 30000;
@@ -403,28 +418,32 @@ TEST_P(DriverSession, FrontEndGameHasLegalAnswersAndOnlyKnownLines) {
 // Without level or time the budget is 0: every search answers at once.
 TEST_P(DriverSession, WhenTheEngineMoves) {
     const std::vector<std::string> commands = {
-        "new",                                                          // 0
-        "go",                                                           // 1 the engine plays White
-        "usermove g8f6",                                                // 2 answered
-        "go",                                                           // 3 nothing once it has answered
-        "white", "black",                                               // 4, 5 side unchanged
-        "usermove b8c6",                                                // 6 answered
-        "usermove",                                                     // 7 no word: ignored, b8c6 not reused
-        "usermove e7e4",                                                // 8 illegal for Black
-        "new",                                                          // 9
-        "usermove e2e5",                                                // 10 illegal: no search
-        "go",                                                           // 11 so the engine may still move
-        "new", "force",                                                 // 12, 13
-        "usermove e2e4", "usermove e7e5",                               // 14, 15 made, not answered
-        "memory 16",                                                    // 16 the game goes on
-        "usermove g1f3",                                                // 17
-        "memory many",                                                  // 18 re-created all the same
-        "go", "go",                                                     // 19, 20 force ends; each go moves
+        "new",            // 0
+        "go",             // 1 the engine plays White
+        "usermove g8f6",  // 2 answered
+        "go",             // 3 nothing once it has answered
+        "white",
+        "black",          // 4, 5 side unchanged
+        "usermove b8c6",  // 6 answered
+        "usermove",       // 7 no word: ignored, b8c6 not reused
+        "usermove e7e4",  // 8 illegal for Black
+        "new",            // 9
+        "usermove e2e5",  // 10 illegal: no search
+        "go",             // 11 so the engine may still move
+        "new",
+        "force",  // 12, 13
+        "usermove e2e4",
+        "usermove e7e5",  // 14, 15 made, not answered
+        "memory 16",      // 16 the game goes on
+        "usermove g1f3",  // 17
+        "memory many",    // 18 re-created all the same
+        "go",
+        "go",                                                                       // 19, 20 force ends; each go moves
         "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2",  // 21
-        "usermove g8f6",                                                // 22 answered
-        "go",                                                           // 23 nothing
+        "usermove g8f6",                                                            // 22 answered
+        "go",                                                                       // 23 nothing
         "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2",  // 24
-        "go",                                                           // 25 setboard lets go move again
+        "go",                                                                       // 25 setboard lets go move again
         "quit"};
     Session s = play(GetParam(), commands);
     const std::vector<Reply>& r = s.replies;
@@ -442,22 +461,26 @@ TEST_P(DriverSession, WhenTheEngineMoves) {
 
 TEST_P(DriverSession, ResultClaimsOnlyTheEngineMating) {
     const std::vector<std::string> commands = {
-        "result 1-0",                                                          // 0 no search yet
-        "new", "go", "result 1-0",                                             // 3 after a budget-0 search
-        "sd 3", "level 40 5 0",
+        "result 1-0",  // 0 no search yet
+        "new",
+        "go",
+        "result 1-0",  // 3 after a budget-0 search
+        "sd 3",
+        "level 40 5 0",
         "setboard rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2",
-        "usermove g2g4",                                                       // 7 mated by d8h4
-        "result 0-1",                                                          // 8
-        "usermove e1f2",                                                       // 9 White has no move
-        "go",                                                                  // 10
-        "result 0-1",                                                          // 11 the score stays
-        "new", "usermove e2e4",                                                // 13 an ordinary score
-        "result 1/2-1/2",                                                      // 14
+        "usermove g2g4",  // 7 mated by d8h4
+        "result 0-1",     // 8
+        "usermove e1f2",  // 9 White has no move
+        "go",             // 10
+        "result 0-1",     // 11 the score stays
+        "new",
+        "usermove e2e4",   // 13 an ordinary score
+        "result 1/2-1/2",  // 14
         "setboard r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
-        "usermove h5f7",                                                       // 16 the user mates
-        "result 1-0",                                                          // 17
-        "usermove e8e7",                                                       // 18
-        "go",                                                                  // 19
+        "usermove h5f7",  // 16 the user mates
+        "result 1-0",     // 17
+        "usermove e8e7",  // 18
+        "go",             // 19
         "quit"};
     Session s = play(GetParam(), commands);
     const std::vector<Reply>& r = s.replies;
@@ -487,14 +510,14 @@ TEST_P(DriverSession, MoveBudgetFromLevelAndTime) {
         Estimate estimate;
     };
     const Case cases[] = {
-        {{"setboard " + InitialFen}, false, START_UP_VALUE},  // no clock yet; setboard keeps the estimate
-        {{"time 30000"}, true, ANY},                           // before any level: 29500 / 39 cs
-        {{"new", "level 40 0:30 0"}, false, MEASURED},         // 30 s / 40 moves truncates to 0
-        {{"new", "level 40 0:40 0"}, true, MEASURED},          // 1 s
-        {{"new", "level 0 0:30 0"}, false, MEASURED},          // 0 moves count as 40
-        {{"new", "level 0 0:40 0 12"}, true, MEASURED},        // the increment is ignored
-        {{"new", "level 40 0:30 0", "time 300"}, true, MEASURED},    // less than the reserve: 1 s
-        {{"new", "level 40 0:30 0", "otim 900000"}, false, MEASURED},  // the opponent's clock is unused
+        {{"setboard " + InitialFen}, false, START_UP_VALUE},             // no clock yet; setboard keeps the estimate
+        {{"time 30000"}, true, ANY},                                     // before any level: 29500 / 39 cs
+        {{"new", "level 40 0:30 0"}, false, MEASURED},                   // 30 s / 40 moves truncates to 0
+        {{"new", "level 40 0:40 0"}, true, MEASURED},                    // 1 s
+        {{"new", "level 0 0:30 0"}, false, MEASURED},                    // 0 moves count as 40
+        {{"new", "level 0 0:40 0 12"}, true, MEASURED},                  // the increment is ignored
+        {{"new", "level 40 0:30 0", "time 300"}, true, MEASURED},        // less than the reserve: 1 s
+        {{"new", "level 40 0:30 0", "otim 900000"}, false, MEASURED},    // the opponent's clock is unused
         {{"new", "level 40 0:40 0", "level 40 zz 0"}, false, MEASURED},  // minutes kept (0), seconds cleared
         {{"new", "level 40 0:30 0", "time 100000", "level 40 0:30 0"}, false, MEASURED},
         {{"new", "level 40 5" + std::string(200, 'x') + " 0"}, true, MEASURED},  // a long base word is cut
@@ -536,21 +559,21 @@ TEST_P(DriverSession, UserMovesAreJudgedByTheLaws) {
          "!e3e4 !e7e5 !e2e5 !g1g3 !a1a3 !f1c4 !e1e2 !b1d2 !e2d3 !g1f3q !e2e4q !e9e4 !e2 !e2e4x !zz !i2i4 "
          "!E2E4 !e2e4qq !a0a1 e2e4",
          "#4 ----P---"},
-        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "!e2c3 !e2g1 e1f2", "#2 ----NK--"},         // pinned knight
-        {"4k3/4r3/8/8/8/8/8/R3K3 w - - 0 1", "!a1a2 !e1e2 !e1c1 e1d1", "#1 R--K----"},     // check ignored
+        {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "!e2c3 !e2g1 e1f2", "#2 ----NK--"},       // pinned knight
+        {"4k3/4r3/8/8/8/8/8/R3K3 w - - 0 1", "!a1a2 !e1e2 !e1c1 e1d1", "#1 R--K----"},  // check ignored
         // promotions: the letter is required on the last rank and only there
         {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "!e7e8 !e7e8k !e7e8p !e1e2q e7e8n", "#8 ----N---"},
         {"3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1", "!e7d8 e7d8R", "#8 ---R----"},
         {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "!a2a1 a2a1b", "#1 b---K---"},
         // castling the engine itself would not play, and castling the laws refuse
-        {"4k2r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "#1 -----RK-"},     // the rook on h1 is attacked
-        {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", "#1 --KR----"},    // b1 is attacked
-        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "e8c8", "#8 --kr---r"},  // "Kq" gives the engine only K
-        {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "!e1g1 e1d1", "#1 ---K---R"},   // crossing f1 attacked
-        {"4k1r1/8/8/8/8/8/8/4K2R w K - 0 1", "!e1g1 h1h2", "#2 -------R"},  // landing on g1 attacked
-        {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "!e1g1 g1f3", "#3 -----N--"},   // g1 occupied
-        {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "!e1c1 b1c3", "#3 --N-----"},   // b1 occupied
-        {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "!e1c1 a1a2", "#2 R-------"},   // crossing d1 attacked
+        {"4k2r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "#1 -----RK-"},             // the rook on h1 is attacked
+        {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", "#1 --KR----"},            // b1 is attacked
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "e8c8", "#8 --kr---r"},          // "Kq" gives the engine only K
+        {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "!e1g1 e1d1", "#1 ---K---R"},       // crossing f1 attacked
+        {"4k1r1/8/8/8/8/8/8/4K2R w K - 0 1", "!e1g1 h1h2", "#2 -------R"},      // landing on g1 attacked
+        {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "!e1g1 g1f3", "#3 -----N--"},       // g1 occupied
+        {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "!e1c1 b1c3", "#3 --N-----"},       // b1 occupied
+        {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "!e1c1 a1a2", "#2 R-------"},       // crossing d1 attacked
         {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", "!e1g1 !e1c1 e1e2", "#2 ----K---"},  // no rooks
         // en passant: right after the double step, or after a set-up naming the square
         {InitialFen.c_str(), "e2e4 a7a6 e4e5 d7d5 e5d6", "#5 --------"},
@@ -593,7 +616,8 @@ TEST_P(DriverSession, UserMovesAreJudgedByTheLaws) {
     }
     for (const auto& row : rows)
         EXPECT_NE(s.replies[row.first].text.find(std::string(row.second) + "\n"), std::string::npos)
-            << commands[row.first] << "\n" << s.replies[row.first].text;
+            << commands[row.first] << "\n"
+            << s.replies[row.first].text;
 }
 
 TEST_P(DriverSession, GameOfThousandsOfPliesGoesOn) {
@@ -603,7 +627,8 @@ TEST_P(DriverSession, GameOfThousandsOfPliesGoesOn) {
     for (int i = 0; i < 2500; i++)
         for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) commands.push_back(std::string("usermove ") + move);
     const size_t go = commands.size() + 2;
-    for (const char* command : {"sd 3", "level 40 5 0", "go", "usermove g8f6", "usermove b8c6", "usermove e7e6", "quit"})
+    for (const char* command :
+         {"sd 3", "level 40 5 0", "go", "usermove g8f6", "usermove b8c6", "usermove e7e6", "quit"})
         commands.push_back(command);
     Session s = play(GetParam(), commands);
     EXPECT_FALSE(s.replies[go].engineMove.empty());
@@ -655,7 +680,7 @@ TEST_P(DriverSelfTest, SuiteReportsSixBlocksAndConsistentTotals) {
         {"r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w ---- - 0 1", "c3d5", "c3d5"},
         {"2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w ---- - 0 1", "g5g6", "g5g6"},
     };
-    EngineRun run = runEngine(GetParam(), "test\n", 400);
+    EngineRun run = runEngine(GetParam(), "test\n", SUITE_SECONDS);
     EXPECT_EQ(run.exitStatus, 0);
     const std::string report = afterStartup(run.output);
     Cursor c(report);
@@ -688,7 +713,8 @@ TEST_P(DriverSelfTest, SuiteReportsSixBlocksAndConsistentTotals) {
             if (!contains(legalMoves(board, false), move)) throw Mismatch{"found an illegal move " + move};
             found += move == rows[row].key;
             l = c.line();
-            if (!std::regex_match(l, m, std::regex(R"(time: (\d+\.\d{6}) )"))) throw Mismatch{"time line \"" + l + "\""};
+            if (!std::regex_match(l, m, std::regex(R"(time: (\d+\.\d{6}) )")))
+                throw Mismatch{"time line \"" + l + "\""};
             seconds += std::stod(m[1]);
             nodes += uint32_t(lastNodes);
         }
