@@ -47,6 +47,18 @@ inline uint64_t queenAttacks(int square, uint64_t occupancy) {
     return rookAttacks(square, occupancy) | bishopAttacks(square, occupancy);
 }
 
+// Squares a piece of colour on square attacks; for a pawn its two capture squares.
+inline uint64_t pieceAttacks(int colour, int piece, int square, uint64_t occupancy) {
+    switch (piece) {
+        case PAWN: return LeaperFrom[colour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][square];
+        case KNIGHT: return LeaperFrom[LEAP_KNIGHT][square];
+        case BISHOP: return bishopAttacks(square, occupancy);
+        case ROOK: return rookAttacks(square, occupancy);
+        case QUEEN: return queenAttacks(square, occupancy);
+        default: return LeaperFrom[LEAP_KING][square];
+    }
+}
+
 void initSliderTables();  // square masks first, then rook and bishop tables
 void initLeaperTables();
 

@@ -17,26 +17,17 @@ inline void append(Move* list, int& count, Move m) {
 }
 
 inline uint64_t pieceTargets(const uint64_t* board, int colour, int piece, int s, uint64_t occupancy, GenMode mode) {
-    switch (piece) {
-        case PAWN: {
-            uint64_t targets = 0;
-            if (mode != CAPTURES) {
-                uint64_t empty = ~occupancy;
-                uint64_t push = LeaperFrom[colour == WHITE ? LEAP_WHITE_PUSH : LEAP_BLACK_PUSH][s] & empty;
-                targets = push;
-                if (push && (SetMask[s] & (colour == WHITE ? RANK_2_SET : RANK_7_SET)))
-                    targets |= SetMask[colour == WHITE ? s + 16 : s - 16] & empty;
-            }
-            if (mode != QUIETS)
-                targets |= LeaperFrom[colour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][s] & board[colour ^ 1];
-            return targets;
-        }
-        case KNIGHT: return LeaperFrom[LEAP_KNIGHT][s];
-        case BISHOP: return bishopAttacks(s, occupancy);
-        case ROOK: return rookAttacks(s, occupancy);
-        case QUEEN: return queenAttacks(s, occupancy);
-        default: return LeaperFrom[LEAP_KING][s];
+    if (piece != PAWN) return pieceAttacks(colour, piece, s, occupancy);
+    uint64_t targets = 0;
+    if (mode != CAPTURES) {
+        uint64_t empty = ~occupancy;
+        uint64_t push = LeaperFrom[colour == WHITE ? LEAP_WHITE_PUSH : LEAP_BLACK_PUSH][s] & empty;
+        targets = push;
+        if (push && (SetMask[s] & (colour == WHITE ? RANK_2_SET : RANK_7_SET)))
+            targets |= SetMask[colour == WHITE ? s + 16 : s - 16] & empty;
     }
+    if (mode != QUIETS) targets |= pieceAttacks(colour, PAWN, s, occupancy) & board[colour ^ 1];
+    return targets;
 }
 
 inline Move targetMove(const uint64_t* board, const uint64_t* pieces, int colour, int piece, int s, int t) {

@@ -14,17 +14,6 @@ const int KnightMobility[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 const int KnightPawnBonus[9] = {-20, -15, -10, -5, 0, 5, 10, 15, 20};
 const int RookPawnBonus[9] = {20, 15, 10, 5, 0, -5, -10, -15, -20};
 
-uint64_t attackSet(int colour, int piece, int s, uint64_t occupancy) {
-    switch (piece) {
-        case PAWN: return LeaperFrom[colour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][s];
-        case KNIGHT: return LeaperFrom[LEAP_KNIGHT][s];
-        case BISHOP: return bishopAttacks(s, occupancy);
-        case ROOK: return rookAttacks(s, occupancy);
-        case QUEEN: return queenAttacks(s, occupancy);
-        default: return LeaperFrom[LEAP_KING][s];
-    }
-}
-
 // generateMoves lists only moves that leave the king safe, so any move at all
 // means no mate. The previous move is taken as 0: a check that only en passant
 // answers counts as mate.
@@ -48,7 +37,7 @@ void countCaptures(int counts[2][64], uint64_t* board, uint64_t* pieces, int sid
     for (int piece = PAWN; piece <= KING; piece++) {
         for (uint64_t set = board[side] & board[piece]; set;) {
             int s = popLowestSquare(set);
-            uint64_t targets = attackSet(side, piece, s, occupancy) & board[side ^ 1];
+            uint64_t targets = pieceAttacks(side, piece, s, occupancy) & board[side ^ 1];
             if (!(mustTest & SetMask[s])) {
                 for (; targets;) counts[side][popLowestSquare(targets)]++;
                 continue;
