@@ -39,3 +39,8 @@ void otimCommand(const char* line) {
     int opponentCs = 0;
     sscanf(line, "otim %d", &opponentCs);  // read and not used
 }
+
+double nodeBudgetFor(double seconds, double nodesPerSecond) {
+    const double nodes = seconds * nodesPerSecond;
+    return nodes < MAX_NODE_BUDGET ? nodes : MAX_NODE_BUDGET;
+}

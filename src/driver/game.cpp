@@ -18,17 +18,41 @@ namespace {
 // it only; -1 when none. The engine's own search never sees it.
 int setupEnPassantSquare = -1;
 
+// Castling rights by the laws, kept for judging the user's castling: held at
+// the start of the game or named by the set-up's castling field (by letter,
+// as every FEN writer puts it), lost for good once the king or that rook
+// leaves its square or is captured there. The engine's own rights bits, read
+// by position from a set-up, are not touched.
+int lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+
 // When the game outgrows the history, its oldest keys are dropped: an even
 // number, so the positions keep their side to move. Repetitions that far back
 // go unseen. The table's entries carry absolute plies, so it starts afresh.
 constexpr int HISTORY_SLIDE = 2048;
 
-void readSetupEnPassant(const char* line) {
-    char field[256] = "-";
-    sscanf(line, "setboard %*s %*c %*s %255s", field);
+void readSetupRecords(const char* line) {
+    char castling[256] = "-", field[256] = "-";
+    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
+    lawfulRights = 0;
+    const char RightLetters[] = "KQkq";
+    for (int right = 0; right < 4; right++)
+        if (strchr(castling, RightLetters[right])) lawfulRights |= 1 << right;
     setupEnPassantSquare = -1;
     if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8')
         setupEnPassantSquare = (field[0] - 'a') + 8 * (field[1] - '1');
+}
+
+// The lawful rights a move through square takes away (from or to it).
+int rightsLostAt(int square) {
+    switch (square) {
+        case 4: return CASTLE_WK | CASTLE_WQ;
+        case 7: return CASTLE_WK;
+        case 0: return CASTLE_WQ;
+        case 60: return CASTLE_BK | CASTLE_BQ;
+        case 63: return CASTLE_BK;
+        case 56: return CASTLE_BQ;
+        default: return 0;
+    }
 }
 
 void startGame() {
@@ -52,14 +76,21 @@ bool ownPieceOn(int square, int piece) {
     return gamePieces[square] == uint64_t(piece) && (gameBoard[sideToMove] & SetMask[square]);
 }
 
-// Castling judged on the board by the laws of chess, whatever the rights
-// bits say: the engine reads a set-up's castling field by position and may
-// hold fewer rights than the front end's position.
+bool isCastling(Move m) {
+    return movePiece(m) == KING && moveNewPiece(m) == KING && (moveTo(m) == moveFrom(m) + 2 || moveTo(m) + 2 == moveFrom(m));
+}
+
+// Castling judged by the laws of chess, on the board and by the lawful
+// rights, whatever the engine's rights bits say: it reads a set-up's castling
+// field by position and may hold fewer rights than the front end's position,
+// and its bits do not see a rook captured on its corner.
 bool lawfulCastling(Move m) {
     const int k = sideToMove == WHITE ? 4 : 60, enemy = sideToMove ^ 1;
     if (moveFrom(m) != k || !ownPieceOn(k, KING) || inCheck(gameBoard, sideToMove)) return false;
     const int step = moveTo(m) == k + 2 ? 1 : moveTo(m) == k - 2 ? -1 : 0;
     if (!step) return false;
+    const int right = sideToMove == WHITE ? (step > 0 ? CASTLE_WK : CASTLE_WQ) : (step > 0 ? CASTLE_BK : CASTLE_BQ);
+    if (!(lawfulRights & right)) return false;
     const int rook = step > 0 ? k + 3 : k - 4;
     if (!ownPieceOn(rook, ROOK)) return false;
     for (int s = k + step; s != rook; s += step)
@@ -71,6 +102,7 @@ Move makeAndRecord(Move m) {
     makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
     lastMove = m;
     setupEnPassantSquare = -1;
+    lawfulRights &= ~(rightsLostAt(moveFrom(m)) | rightsLostAt(moveTo(m)));
     advanceGamePly();
     return m;
 }
@@ -98,6 +130,7 @@ Move legalUserMove(const char* word) {
     if (length < 4 || length > 5 || (length == 5 && !isPromotionLetter(word[4]))) return 0;
     const Move m = parseUserMove(word);
     if (!m) return 0;
+    if (isCastling(m)) return lawfulCastling(m) ? m : 0;
 
     Move list[MAX_MOVES];
     const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
@@ -111,9 +144,7 @@ Move legalUserMove(const char* word) {
                 if (sameMove(under, m)) return under;
             }
     }
-    // Castling the engine's stricter rule refuses, and en passant right after a
-    // set-up that named the square: both are lawful for the user.
-    if (movePiece(m) == KING && moveNewPiece(m) == KING && lawfulCastling(m)) return m;
+    // En passant right after a set-up that named the square is lawful for the user.
     if (setupEnPassantSquare >= 0 && moveTo(m) == setupEnPassantSquare && movePiece(m) == PAWN &&
         moveNewPiece(m) == PAWN && ownPieceOn(moveFrom(m), PAWN) && moveCaptured(m) == PAWN &&
         moveCaptureSquare(m) != moveTo(m) && (gameBoard[sideToMove ^ 1] & SetMask[moveCaptureSquare(m)]) &&
@@ -128,13 +159,14 @@ void newCommand(const char*) {
     ttResize();
     npsEstimate = measuredNps;
     setupEnPassantSquare = -1;
+    lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
     startGame();
 }
 
 void setboardCommand(const char* line) {
     setupPosition(line);
     ttResize();
-    readSetupEnPassant(line);
+    readSetupRecords(line);
     startGame();
 }
 

@@ -22,6 +22,17 @@ int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int pl
 Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
              int16_t beta);
 
+// One iteration of the root at depth: the first move with the full window,
+// every other entry of the list against the best score so far. Each entry's
+// ordering score is overwritten with what it earned (the list is not sorted).
+// After a budget cut-off the result says nothing.
+struct RootIteration {
+    int16_t best;
+    Move bestMove;
+};
+RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
+                                  Move* list, int count, Move first);
+
 // The engine's move in the position, 0 when the side to move has none.
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
 
