@@ -11,3 +11,15 @@ constexpr double MAX_NODE_BUDGET = 4294967295.0;
 
 // Nodes a search may visit in seconds at the given speed.
 double nodeBudgetFor(double seconds, double nodesPerSecond);
+
+// The front-end clock: "level MPS BASE INC" (increment read, 0 moves for the
+// whole game), "st SECONDS", "time CENTISECONDS"; fractions allowed, absurd
+// values clamped.
+void xboardLevelCommand(const char* line);
+void stCommand(const char* line);
+void xboardTimeCommand(const char* line);
+// The next move's share of the time and its hard limit, in milliseconds,
+// after movesMade of the engine's own moves.
+void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs);
+// Sets moveTimeBudget and moveTimeLimitMs for the engine's next search.
+void prepareXboardClock();

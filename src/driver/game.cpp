@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "driver/mode.h"
 #include "driver/movetext.h"
 #include "driver/state.h"
 #include "search/search.h"
@@ -24,6 +25,22 @@ int setupEnPassantSquare = -1;
 // leaves its square or is captured there. The engine's own rights bits, read
 // by position from a set-up, are not touched.
 int lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+
+// What taking a ply back needs: the move, and what the driver held before it.
+struct PlyRecord {
+    Move move;
+    Move previousMove;
+    uint64_t keyBefore;
+    int lawfulRightsBefore;
+    int setupEnPassantBefore;
+};
+
+// The plies since the last new or setboard, newest last; a game longer than
+// this keeps only its latest plies for taking back.
+constexpr int UNDO_CAPACITY = 1024;
+PlyRecord UndoRecords[UNDO_CAPACITY];
+int undoNewest = 0;  // index of the newest record
+int undoCount = 0;   // records held
 
 // When the game outgrows the history, its oldest keys are dropped: an even
 // number, so the positions keep their side to move. Repetitions that far back
@@ -56,6 +73,7 @@ int rightsLostAt(int square) {
 }
 
 void startGame() {
+    undoCount = 0;
     gamePly = 0;
     engineReplied = 0;
     forceMode = 0;
@@ -99,6 +117,9 @@ bool lawfulCastling(Move m) {
 }
 
 Move makeAndRecord(Move m) {
+    undoNewest = (undoNewest + 1) % UNDO_CAPACITY;
+    UndoRecords[undoNewest] = {m, lastMove, gameBoard[BOARD_KEY], lawfulRights, setupEnPassantSquare};
+    if (undoCount < UNDO_CAPACITY) undoCount++;
     makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
     lastMove = m;
     setupEnPassantSquare = -1;
@@ -110,9 +131,71 @@ Move makeAndRecord(Move m) {
 // The engine's move for the side to move, made on the board; 0 when it has none.
 Move engineMove() {
     GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    engineMode->prepareClock();
     Move reply = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
     if (reply) makeAndRecord(reply);
     return reply;
+}
+
+// Takes back the newest ply; false when there is none since the set-up.
+bool takeBackPly() {
+    if (undoCount == 0) return false;
+    const PlyRecord& r = UndoRecords[undoNewest];
+    undoNewest = (undoNewest + UNDO_CAPACITY - 1) % UNDO_CAPACITY;
+    undoCount--;
+    sideToMove ^= 1;
+    unmakeMove(gameBoard, gamePieces, r.move, sideToMove, 1, r.keyBefore);
+    lastMove = r.previousMove;
+    lawfulRights = r.lawfulRightsBefore;
+    setupEnPassantSquare = r.setupEnPassantBefore;
+    gamePly--;
+    return true;
+}
+
+void takeBack(int plies) {
+    bool any = false;
+    for (int i = 0; i < plies; i++) any |= takeBackPly();
+    if (any) printBoard(gameBoard, gamePieces);
+}
+
+bool pieceOn(int square, int colour, int piece) {
+    return gamePieces[square] == uint64_t(piece) && (gameBoard[colour] & SetMask[square]);
+}
+
+// The castling and en-passant fields as every FEN writer means them: rights
+// by letter, kept only where king and rook stand on their squares, and the
+// en-passant square as the opponent's double step that just passed it.
+void readStandardFen(const char* line) {
+    char castling[256] = "-", field[256] = "-";
+    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
+    struct Right {
+        char letter;
+        int bit, colour, king, rook;
+    };
+    const Right Rights[4] = {{'K', CASTLE_WK, WHITE, 4, 7},
+                             {'Q', CASTLE_WQ, WHITE, 4, 0},
+                             {'k', CASTLE_BK, BLACK, 60, 63},
+                             {'q', CASTLE_BQ, BLACK, 60, 56}};
+    uint64_t rights = 0;
+    for (const Right& r : Rights)
+        if (strchr(castling, r.letter) && pieceOn(r.king, r.colour, KING) && pieceOn(r.rook, r.colour, ROOK))
+            rights |= uint64_t(r.bit);
+    gameBoard[BOARD_RIGHTS] = rights;
+    lawfulRights = int(rights);
+
+    lastMove = 0;
+    setupEnPassantSquare = -1;
+    if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8') {
+        const int square = (field[0] - 'a') + 8 * (field[1] - '1');
+        const int enemy = sideToMove ^ 1, ahead = sideToMove == WHITE ? -8 : 8;
+        const bool passed = rankOf(square) == (sideToMove == WHITE ? 5 : 2) && gamePieces[square] == EMPTY &&
+                            gamePieces[square - ahead] == EMPTY && pieceOn(square + ahead, enemy, PAWN);
+        if (passed)
+            lastMove = packMove(uint64_t(square - ahead), uint64_t(square + ahead), uint64_t(square + ahead), PAWN,
+                                PAWN, EMPTY, rights);
+    }
+    gameBoard[BOARD_KEY] = positionKey(gameBoard, sideToMove, lastMove);
+    GameHistory[gamePly] = gameBoard[BOARD_KEY];
 }
 
 }  // namespace
@@ -189,7 +272,7 @@ void usermoveCommand(const char* line) {
     if (!reply) return;
     printBoard(gameBoard, gamePieces);
     printMove(reply);
-    printf("\neval score = %i\n", lastScore);
+    printf(engineMode->evalLine, lastScore);
     sideToMove ^= 1;
 }
 
@@ -213,3 +296,20 @@ void resultCommand(const char* line) {
     sscanf(line, "result %255s", result);  // read and not used
     if (lastScore > 29900) printf("\ncomputer mates\n");
 }
+
+void xboardGoCommand(const char*) {
+    forceMode = 0;
+    if (!engineMove()) return;
+    printMove(lastMove);
+    sideToMove ^= 1;
+}
+
+void xboardSetboardCommand(const char* line) {
+    const int force = forceMode;
+    setboardCommand(line);
+    readStandardFen(line);
+    forceMode = force;
+}
+
+void undoCommand(const char*) { takeBack(1); }
+void removeCommand(const char*) { takeBack(2); }

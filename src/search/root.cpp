@@ -4,25 +4,45 @@
 #include "board/movegen.h"
 #include "book/polyglot.h"
 #include "driver/clock.h"
-#include "driver/convert.h"
-#include "driver/movetext.h"
+#include "driver/thinking.h"
 #include "search/search.h"
 #include "search/tt.h"
 
+bool searchHasDeadline = false;
+uint32_t clockCheckCount = UINT32_MAX;
+
 namespace {
+
+int searchDeadlineMs = 0;
+bool deadlineReached = false;
+
+void armDeadline(int limitMs) {
+    searchHasDeadline = limitMs != NO_TIME_LIMIT;
+    searchDeadlineMs = searchStartMs + limitMs;
+    deadlineReached = false;
+    clockCheckCount = searchHasDeadline ? CLOCK_CHECK_NODES : UINT32_MAX;
+}
 
 void measureElapsed() {
     searchEndMs = clockMs();
     elapsedSeconds = (searchEndMs - searchStartMs) / 1000.0;
 }
 
-// "depth score centiseconds nodes " and the move text.
-void printThinkingLine(int depth, int score, Move move) {
-    printf("%i %i %i %lu ", depth, score, toInteger(elapsedSeconds * 100), (unsigned long)nodeCount);
-    printMoveLine(move);
-}
-
 }  // namespace
+
+bool deadlinePassed() {
+    if (!searchHasDeadline) {
+        clockCheckCount = UINT32_MAX;
+        return false;
+    }
+    if (!deadlineReached && clockMs() < searchDeadlineMs) {
+        clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
+        return false;
+    }
+    deadlineReached = true;
+    clockCheckCount = 0;
+    return true;
+}
 
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first) {
@@ -87,6 +107,9 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
     elapsedSeconds = 0.0;
     searchAborted = 0;
+    // The limit the clock set holds for this search only.
+    const int timeLimitMs = moveTimeLimitMs;
+    moveTimeLimitMs = NO_TIME_LIMIT;
     GameHistory[gamePly] = rootKey;
 
     Move list[MAX_MOVES];
@@ -106,8 +129,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
     Move result = first;
 
-    printf("#NPS: %f\n", npsEstimate);
-    printf("depth score time nodes move\n");
+    printSearchHeader();
+    armDeadline(timeLimitMs);
 
     int16_t best = -SCORE_INFINITE;
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
@@ -127,6 +150,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     }
 
     measureElapsed();
+    searchHasDeadline = false;  // direct searches (the speed check) have none
+    clockCheckCount = UINT32_MAX;
     const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
     npsEstimate = speed != 0.0 ? speed : measuredNps;
     fflush(stdout);
