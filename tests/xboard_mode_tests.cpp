@@ -456,8 +456,8 @@ Session play(const char* binary, const std::vector<std::string>& ownCommands,
         at = c.position();
         if (!c.atEnd()) throw Mismatch{"output after the last command"};
     } catch (const Mismatch& m) {
-        ADD_FAILURE() << "at command " << i << (i < commands.size() ? " \"" + commands[i] + "\"" : "") << ": "
-                      << m.what << "\n--- output from there:\n"
+        ADD_FAILURE() << "at command " << i << (i < commands.size() ? " \"" + commands[i] + "\"" : "") << ": " << m.what
+                      << "\n--- output from there:\n"
                       << s.run.output.substr(at, 800);
     }
     s.replies.assign(replies.begin() + long(preamble.size()), replies.end());
@@ -562,21 +562,24 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
         {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", "force, usermove e1g1, usermove e1c1, go, usermove e1e2"},
         {"4k3/r6r/8/8/8/8/R6R/4K3 w KQkq - 0 1", "go, usermove e8g8, usermove e8c8, usermove e8d8"},
         {"r6r/4k3/8/8/8/8/8/R3K2R b qkQK - 0 1", "go, usermove e1c1, usermove e1g1"},
+        // A right named while its rook or king stands elsewhere does not come back when they arrive.
+        {"4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", "force, usermove g1h1, usermove e8d8, usermove e1g1, go"},
+        {"r2k4/8/8/8/8/8/8/4K3 b q - 0 1", "force, usermove d8e8, usermove e1d1, usermove e8c8, go"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "force, usermove e1g1, usermove e1c1, go"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w ---- - 0 1", "force, usermove e1g1, usermove e1c1, go"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w -- - 0 1", "force, usermove e1g1, usermove e8c8, go"},
         // En-passant squares the last move cannot have passed: ignored.
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "force, usermove e5d6, go"},           // wrong rank
-        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "force, usermove e8e7, usermove e5d6"},  // wrong side to move
-        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},             // no pawn passed
-        {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},          // it came from d7?
-        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "go"},                                // d6 occupied
-        {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "go"},                                  // own pawn in front
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "go"},                                  // off the board
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "go"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "go"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "go"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w -", "go"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "force, usermove e5d6, go, usermove e8d8"},    // wrong rank
+        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "force, usermove e8e7, usermove e5d6"},        // wrong side to move
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},     // no pawn passed
+        {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},  // it came from d7?
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},                 // d6 occupied
+        {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},                   // own pawn in front
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "force, usermove e5d6, go, usermove e8d8"},    // off the board
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w -", "go, usermove e8d8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -621,7 +624,7 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
     const Case cases[] = {
         {"st 1, go", 100, 2.0},
         {"st 0.5, go", 50, 1.5},
-        {"level 0 1 0, time 300, otim 300, go", 100, 2.0},  // sudden death, 3 s left
+        {"level 0 1 0, time 300, otim 300, go", 100, 2.0},   // sudden death, 3 s left
         {"level 40 0:30 0, time 50, otim 50, go", 50, 1.0},  // 0.5 s left
         {"level 0 0 2, time 100, otim 100, go", 100, 3.0},   // 1 s left and 2 s a move to come
         {"level 40 0:30 0, st 1, go", 100, 2.0},             // st after level
