@@ -481,7 +481,12 @@ TEST_P(XboardMode, HandshakeBeforeTheSpeedCheck) {
     // The walk checks the start-up block (comment lines, no speed check), the
     // silent "xboard", the feature lines with the speed check after them the
     // first time only, and that no prompt and no unknown line appears.
-    Session s = play(GetParam(), list("xboard, protover 2, accepted setboard, new, protover 2"), {});
+    // The words a front end sends that the engine does not use print nothing.
+    Session s = play(GetParam(),
+                     list("xboard, protover 2, accepted setboard, rejected nps, protover 2, new, random, hard, easy, "
+                          "post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, otim 100, "
+                          "?, draw, hint, bk, fancy words, usermove e2e4"),
+                     {});
     EXPECT_EQ(s.replies[0].text, "");
     EXPECT_TRUE(std::regex_match(s.replies[1].text, std::regex(FeatureLines + "#NPS Check On System:.*\n")))
         << s.replies[1].text;
@@ -555,6 +560,9 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b qK - 0 1", "force, usermove e8g8, usermove e8c8, usermove e1c1, usermove e1g1"},
         // Black mates by castling queen side, a right only the letter reading gives.
         {"r3k1n1/8/2PKP3/2P1P3/8/8/8/8 b Kq - 0 1", "go", ONLY_MATE, "e8c8"},
+        // The same after moves of the rook and the king, taken back: the engine's own rights are restored.
+        {"r3k1n1/8/2PKP3/2P1P3/8/8/8/8 b Kq - 0 1", "force, usermove a8b8, undo, usermove e8e7, undo, go", ONLY_MATE,
+         "e8c8"},
         // The only legal move is an en passant capture, for either side.
         {"8/8/4p3/3pP3/8/1p6/2k5/K7 w - d6 0 1", "go", ONLY_MOVE, "e5d6"},
         {"k7/2K5/1P6/8/3Pp3/4P3/8/8 b - d3 0 1", "go", ONLY_MOVE, "e4d3"},
@@ -591,12 +599,13 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
         if (c.claim == ONLY_MOVE) {
             EXPECT_EQ(legalMoves(board), std::vector<std::string>{c.move});
         }
+        const Reply& go = s.replies.end()[-2];  // the last command before quit
         if (c.claim == ONLY_MATE) {
             EXPECT_EQ(matesInOne(board), std::vector<std::string>{c.move});
-            ASSERT_FALSE(s.replies[1].thinking.empty());
-            EXPECT_EQ(s.replies[1].thinking.back().score, 100001);
+            ASSERT_FALSE(go.thinking.empty());
+            EXPECT_EQ(go.thinking.back().score, 100001);
         }
-        EXPECT_EQ(s.replies[1].engineMove, c.move);
+        EXPECT_EQ(go.engineMove, c.move);
     }
 }
 
