@@ -25,7 +25,7 @@ const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 
 // Played before every session's own commands: the budget is some seconds a
 // move, so the depth limit alone ends each search.
-const std::vector<std::string> Preamble = {"xboard", "level 40 5 0", "time 30000", "otim 30000", "sd 2"};
+const std::vector<std::string> Preamble = {"xboard", "memory 16", "level 40 5 0", "time 30000", "otim 30000", "sd 2"};
 
 // ---------------------------------------------------------------------------
 // Reference board: squares hold FEN letters, '-' when empty.
@@ -510,6 +510,10 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
         // Undone en passant, and an undone move after the double step: the capture is lawful again.
         "new, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
         "usermove h2h3, undo, usermove e5d6, undo, undo, usermove d7d5, usermove e5d6",
+        // Undone captures and promotions: the piece and the right it carried come back.
+        "setboard r3k3/8/8/8/4B3/8/8/4K3 w q - 0 1, force, usermove e4a8, undo, usermove e1d1, usermove e8c8",
+        "setboard 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1, force, usermove b7b8n, undo, usermove b7b8q, undo, go, undo, "
+        "usermove b7b8r",
         // The same after a set-up that names the square, and for the engine itself, whose only move it is.
         "setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1, force, usermove e5d6, undo, usermove e5d6, "
         "setboard 8/8/4p3/3pP3/8/1p6/2k5/K7 w - d6 0 1, go, undo, go, undo, usermove e5d6",
@@ -523,8 +527,13 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
 TEST_P(XboardMode, GoMovesForTheSideToMoveAtAnyTime) {
     // Machine White and Machine Black after the engine has answered, again
     // and again; and right after new.
-    Session s = play(GetParam(), list("new, usermove e2e4, go, go, go, usermove b8c6, go, new, go, go"));
+    // With no move (mated, stalemated) go prints nothing.
+    Session s = play(GetParam(), list("new, usermove e2e4, go, go, go, usermove b8c6, go, new, go, go, "
+                                      "setboard k2R4/7p/1K6/8/8/8/8/8 b - - 0 1, go, "
+                                      "setboard k7/P7/1K6/8/8/8/8/8 b - - 0 1, go"));
     for (size_t i : {1, 2, 3, 4, 6, 8, 9}) EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+    EXPECT_EQ(s.replies[11].text, "");
+    EXPECT_EQ(s.replies[13].text, "");
 }
 
 TEST_P(XboardMode, EditGameKeepsForceModeThroughSetboard) {
@@ -634,7 +643,7 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
         {"st 1, go", 100, 2.0},
         {"st 0.5, go", 50, 1.5},
         {"level 0 1 0, time 300, otim 300, go", 100, 2.0},   // sudden death, 3 s left
-        {"level 40 0:30 0, time 50, otim 50, go", 50, 1.0},  // 0.5 s left
+        {"level 40 0:30 0, time 50, otim 50, go", 50, 0.5},  // 0.5 s left
         {"level 0 0 2, time 100, otim 100, go", 100, 3.0},   // 1 s left and 2 s a move to come
         {"level 40 0:30 0, st 1, go", 100, 2.0},             // st after level
     };
