@@ -286,6 +286,7 @@ const std::regex KnownLine(
 
 struct Thinking {
     int depth, score, centiseconds;
+    unsigned long nodes;
     std::string move;
 };
 
@@ -338,7 +339,7 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
             if (c.line() != "# depth score time nodes move") throw Mismatch{"header without its column line"};
         } else if (header && std::regex_match(l, m, ThinkingLine)) {
             if (!contains(legal, m[5])) throw Mismatch{"thinking line names an illegal move: " + l};
-            r.thinking.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[5]});
+            r.thinking.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoul(m[4]), m[5]});
         } else if (!l.empty() && l[0] != '#') {
             throw Mismatch{"unexpected line \"" + l + "\""};
         }
@@ -597,6 +598,8 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "force, usermove e5d6, go, usermove e8d8"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "force, usermove e5d6, go, usermove e8d8"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w -", "go, usermove e8d8"},
+        // A consistent square whose capture would expose the king.
+        {"8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "force, usermove e5d6, go"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -659,6 +662,12 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
         }
         EXPECT_LT(s.seconds - startUp, c.seconds);
     }
+    // The increment is read: with the same time left, a move to come buys a longer search.
+    Session without = play(GetParam(), list("level 0 0 0, time 1000, go"), {"xboard"});
+    Session with = play(GetParam(), list("level 0 0 2, time 1000, go"), {"xboard"});
+    ASSERT_FALSE(without.replies[2].thinking.empty());
+    ASSERT_FALSE(with.replies[2].thinking.empty());
+    EXPECT_GT(with.replies[2].thinking.back().nodes, without.replies[2].thinking.back().nodes);
     // Absurd values are ignored or computed without overflow: a legal move
     // each time, the depth limit ending searches the value would let run on.
     Session s = play(GetParam(),
