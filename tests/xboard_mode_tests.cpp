@@ -635,32 +635,41 @@ TEST_P(XboardMode, PingIsAnsweredInTurn) {
 }
 
 TEST_P(XboardMode, ClockEndsTheSearchInTime) {
-    // The engine's own reckoning (the thinking lines' centiseconds) and the
-    // wall clock beyond a session that only starts and quits, both generous.
+    // The engine's own reckoning (each last thinking line's centiseconds)
+    // and the wall clock. Each move is played several times in one session,
+    // so that the start-up's and the exit's share of the wall clock, noisy on a
+    // loaded machine, counts once and a second of slack covers it.
     struct Case {
-        const char* commands;
-        int centiseconds;  // bound of the last thinking line's time
-        double seconds;    // bound of the whole answer
+        const char* clock;  // once at the start
+        const char* move;   // then this, again and again
+        int times;
+        int centiseconds;  // bound of each search's last thinking line
+        double seconds;    // bound of each answer
     };
     const Case cases[] = {
-        {"st 1, go", 100, 2.0},
-        {"st 0.5, go", 50, 1.5},
-        {"level 0 1 0, time 300, otim 300, go", 100, 2.0},   // sudden death, 3 s left
-        {"level 40 0:30 0, time 50, otim 50, go", 50, 0.5},  // 0.5 s left
-        {"level 0 0 2, time 100, otim 100, go", 100, 3.0},   // 1 s left and 2 s a move to come
-        {"level 40 0:30 0, st 1, go", 100, 2.0},             // st after level
+        {"st 1", "go", 3, 100, 1.0},
+        {"st 0.5", "go", 2, 50, 0.5},
+        {"level 0 1 0", "time 300, otim 300, go", 5, 100, 1.0},              // sudden death, 3 s left
+        {"level 40 0:30 0", "time 50, otim 50, go", 10, 50, 0.4},            // 0.5 s left
+        {"level 0 0 2", "time 100, otim 100, go", 3, 100, 1.0},              // 1 s left and 2 s a move to come
+        {"level 40 0:30 0, st 1", "time 6000, otim 6000, go", 2, 100, 1.0},  // st after level
     };
     double startUp = 0;
     runTimed(GetParam(), "xboard\nquit\n", startUp);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.commands);
-        Session s = play(GetParam(), list(c.commands), {"xboard"});
-        const Reply& go = s.replies.end()[-2];
-        EXPECT_FALSE(go.engineMove.empty());
-        if (!go.thinking.empty()) {
-            EXPECT_LE(go.thinking.back().centiseconds, c.centiseconds);
+        SCOPED_TRACE(std::string(c.clock) + ", " + c.move);
+        std::vector<std::string> commands = list(c.clock);
+        for (int i = 0; i < c.times; i++)
+            for (const std::string& command : list(c.move)) commands.push_back(command);
+        Session s = play(GetParam(), commands, {"xboard"});
+        for (size_t i = 0; i < commands.size(); i++) {
+            if (commands[i] != "go") continue;
+            EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+            if (!s.replies[i].thinking.empty()) {
+                EXPECT_LE(s.replies[i].thinking.back().centiseconds, c.centiseconds) << i;
+            }
         }
-        EXPECT_LT(s.seconds - startUp, c.seconds);
+        EXPECT_LT(s.seconds - startUp, c.times * c.seconds + 1.0);
     }
     // The increment is read: with the same time left, a move to come buys a longer search.
     Session without = play(GetParam(), list("level 0 0 0, time 1000, go"), {"xboard"});
