@@ -481,8 +481,8 @@ class XboardMode : public ::testing::TestWithParam<const char*> {};
 TEST_P(XboardMode, HandshakeBeforeTheSpeedCheck) {
     // The walk checks the start-up block (comment lines, no speed check), the
     // silent "xboard", the feature lines with the speed check after them the
-    // first time only, and that no prompt and no unknown line appears.
-    // The words a front end sends that the engine does not use print nothing.
+    // first time only, and that no prompt and no unknown line appears; the
+    // words a front end sends that the engine does not use print nothing.
     Session s = play(GetParam(),
                      list("xboard, protover 2, accepted setboard, rejected nps, protover 2, new, random, hard, easy, "
                           "post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, otim 100, "
@@ -508,13 +508,13 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
         // Undone castling: the rights come back with the king and rook.
         "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1, force, usermove e1g1, undo, usermove h1h2, undo, "
         "usermove e1g1, usermove e8c8, undo, usermove a8a7, undo, undo, usermove e1c1, usermove e8c8, remove, go",
-        // Undone en passant, and an undone move after the double step: the capture is lawful again.
-        "new, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
-        "usermove h2h3, undo, usermove e5d6, undo, undo, usermove d7d5, usermove e5d6",
         // Undone captures and promotions: the piece and the right it carried come back.
         "setboard r3k3/8/8/8/4B3/8/8/4K3 w q - 0 1, force, usermove e4a8, undo, usermove e1d1, usermove e8c8",
         "setboard 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1, force, usermove b7b8n, undo, usermove b7b8q, undo, go, undo, "
         "usermove b7b8r",
+        // Undone en passant, and an undone move after the double step: the capture is lawful again.
+        "new, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
+        "usermove h2h3, undo, usermove e5d6, undo, undo, usermove d7d5, usermove e5d6",
         // The same after a set-up that names the square, and for the engine itself, whose only move it is.
         "setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1, force, usermove e5d6, undo, usermove e5d6, "
         "setboard 8/8/4p3/3pP3/8/1p6/2k5/K7 w - d6 0 1, go, undo, go, undo, usermove e5d6",
@@ -527,8 +527,8 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
 
 TEST_P(XboardMode, GoMovesForTheSideToMoveAtAnyTime) {
     // Machine White and Machine Black after the engine has answered, again
-    // and again; and right after new.
-    // With no move (mated, stalemated) go prints nothing.
+    // and again, and right after new; with no move (mated, stalemated) go
+    // prints nothing.
     Session s = play(GetParam(), list("new, usermove e2e4, go, go, go, usermove b8c6, go, new, go, go, "
                                       "setboard k2R4/7p/1K6/8/8/8/8/8 b - - 0 1, go, "
                                       "setboard k7/P7/1K6/8/8/8/8/8 b - - 0 1, go"));
