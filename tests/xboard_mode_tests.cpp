@@ -2,7 +2,12 @@
 // sequences for takeback, side switches, Edit Game, set-ups, ping and the
 // clock. A small reference board of our own follows every session, so the walk
 // knows what each command must print and accounts for every byte of output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -295,12 +300,29 @@ struct Reply {
     std::string text;
     std::string engineMove;  // empty when the engine made no move
     std::vector<Thinking> thinking;
+    size_t searchAt = 0, moveAt = 0;  // where the search header and the move line stand in the output
+};
+
+// How much of the output had arrived, and when (seconds after the start).
+struct Arrival {
+    size_t size;
+    double seconds;
 };
 
 struct Session {
     EngineRun run;
-    double seconds = 0;          // wall-clock time of the whole run
-    std::vector<Reply> replies;  // one for each command
+    double seconds = 0;             // wall-clock time of the whole run
+    std::vector<Arrival> arrivals;  // when watched
+    std::vector<Reply> replies;     // one for each command
+
+    // When the byte at offset arrived.
+    double arrivalOf(size_t offset) const {
+        for (const Arrival& a : arrivals)
+            if (a.size > offset) return a.seconds;
+        return seconds;
+    }
+    // From the search's header to its move line: the time the move took.
+    double moveSeconds(const Reply& r) const { return arrivalOf(r.moveAt) - arrivalOf(r.searchAt); }
 };
 
 // The game as the front end sees it.
@@ -324,6 +346,7 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
     std::string shown;
     std::smatch m;
     for (;;) {
+        const size_t at = c.position();
         const std::string l = c.line();
         if (l == "###ABCDEFGH###") {
             if (!answersUser) throw Mismatch{"a diagram after go"};
@@ -332,10 +355,12 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
             if (!c.startsWith("move ")) throw Mismatch{"the answer's diagram is not followed by its move line"};
         } else if (l.rfind("move ", 0) == 0) {
             r.engineMove = l.substr(5);
+            r.moveAt = at;
             break;
         } else if (std::regex_match(l, SearchHeader)) {
             if (header) throw Mismatch{"a second search header"};
             header = true;
+            r.searchAt = at;
             if (c.line() != "# depth score time nodes move") throw Mismatch{"header without its column line"};
         } else if (header && std::regex_match(l, m, ThinkingLine)) {
             if (!contains(legal, m[5])) throw Mismatch{"thinking line names an illegal move: " + l};
@@ -414,6 +439,63 @@ EngineRun runTimed(const char* binary, const std::string& input, double& seconds
     return run;
 }
 
+// Runs the engine in the mode as runEngine does, and notes when each piece
+// of its output arrives. The engine writes unbuffered, so a line arrives when
+// it is printed.
+EngineRun runWatched(const char* binary, const std::string& input, std::vector<Arrival>& arrivals) {
+    EngineRun run;
+    char pattern[] = "/tmp/tarnok-test-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) return run;
+    const std::string inputPath = std::string(dir) + "/input.txt";
+    if (FILE* f = fopen(inputPath.c_str(), "wb")) {
+        fwrite(input.data(), 1, input.size(), f);
+        fclose(f);
+    }
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir) != 0) _exit(126);
+        dup2(open(inputPath.c_str(), O_RDONLY), 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        execl(binary, binary, "--xboard", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    const auto deadline = start + std::chrono::seconds(SESSION_SECONDS);
+    char buffer[65536];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.output.append(buffer, size_t(n));
+        arrivals.push_back(
+            {run.output.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    unlink(inputPath.c_str());
+    rmdir(dir);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(run.timedOut);
+    return run;
+}
+
 // Start-up output in the mode: comment lines only, the banner among them,
 // ending with the diagram of the initial position; no speed check yet.
 size_t readStartup(const std::string& output) {
@@ -432,13 +514,19 @@ size_t readStartup(const std::string& output) {
 
 // Runs the preamble, the commands and "quit" in the mode, and walks the
 // output. The replies are those of the commands, the preamble's left out.
+// Watched, the session also notes when its output arrives.
 Session play(const char* binary, const std::vector<std::string>& ownCommands,
-             const std::vector<std::string>& preamble = Preamble) {
+             const std::vector<std::string>& preamble = Preamble, bool watched = false) {
     std::vector<std::string> commands = preamble;
     commands.insert(commands.end(), ownCommands.begin(), ownCommands.end());
     commands.push_back("quit");
     Session s;
-    s.run = runTimed(binary, joined(commands), s.seconds);
+    if (watched) {
+        s.run = runWatched(binary, joined(commands), s.arrivals);
+        if (!s.arrivals.empty()) s.seconds = s.arrivals.back().seconds;
+    } else {
+        s.run = runTimed(binary, joined(commands), s.seconds);
+    }
     EXPECT_EQ(s.run.output.find("> "), std::string::npos) << "a prompt in the mode";
     std::istringstream lines(s.run.output);
     for (std::string l; std::getline(lines, l);)
@@ -635,56 +723,65 @@ TEST_P(XboardMode, PingIsAnsweredInTurn) {
 }
 
 TEST_P(XboardMode, ClockEndsTheSearchInTime) {
-    // The engine's own reckoning (each last thinking line's centiseconds)
-    // and the wall clock. Each move is played several times in one session,
-    // so that the start-up's and the exit's share of the wall clock, noisy on a
-    // loaded machine, counts once and a second of slack covers it.
+    // One session, with the speed check so that the engine knows its speed
+    // and uses its time. Each move is timed from its search header to its
+    // move line, on the wall clock and by the engine's own reckoning (its
+    // last thinking line's centiseconds).
     struct Case {
-        const char* clock;  // once at the start
+        const char* clock;  // after new
         const char* move;   // then this, again and again
         int times;
-        int centiseconds;  // bound of each search's last thinking line
-        double seconds;    // bound of each answer
+        double seconds;  // bound of each move
     };
     const Case cases[] = {
-        {"st 1", "go", 3, 100, 1.0},
-        {"st 0.5", "go", 2, 50, 0.5},
-        {"level 0 1 0", "time 300, otim 300, go", 5, 100, 1.0},              // sudden death, 3 s left
-        {"level 40 0:30 0", "time 50, otim 50, go", 10, 50, 0.4},            // 0.5 s left
-        {"level 0 0 2", "time 100, otim 100, go", 3, 100, 1.0},              // 1 s left and 2 s a move to come
-        {"level 40 0:30 0, st 1", "time 6000, otim 6000, go", 2, 100, 1.0},  // st after level
+        {"st 1", "go", 2, 1.0},
+        {"st 0.5", "go", 2, 0.5},
+        {"level 0 1 0", "time 300, otim 300, go", 5, 1.0},              // sudden death, 3 s left: well under that
+        {"level 40 0:30 0", "time 50, otim 50, go", 10, 0.35},          // 0.5 s left
+        {"level 0 0 2", "time 100, otim 100, go", 3, 0.85},             // 1 s left and 2 s a move to come
+        {"level 40 0:30 0, st 1", "time 6000, otim 6000, go", 1, 1.0},  // st after level
+        {"level 0 0 0", "time 1000, otim 1000, go", 1, 1.0},            // 10 s left ...
+        {"level 0 0 2", "time 1000, otim 1000, go", 1, 5.0},            // ... and 2 s a move to come
     };
-    double startUp = 0;
-    runTimed(GetParam(), "xboard\nquit\n", startUp);
+    // The deadline is read every few thousand nodes.
+    constexpr double TOLERANCE = 0.1;
+    std::vector<std::string> commands = {"protover 2"};
+    std::vector<std::pair<size_t, const Case*>> moves;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.clock) + ", " + c.move);
-        std::vector<std::string> commands = list(c.clock);
+        commands.push_back("new");
+        for (const std::string& command : list(c.clock)) commands.push_back(command);
         for (int i = 0; i < c.times; i++)
-            for (const std::string& command : list(c.move)) commands.push_back(command);
-        Session s = play(GetParam(), commands, {"xboard"});
-        for (size_t i = 0; i < commands.size(); i++) {
-            if (commands[i] != "go") continue;
-            EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
-            if (!s.replies[i].thinking.empty()) {
-                EXPECT_LE(s.replies[i].thinking.back().centiseconds, c.centiseconds) << i;
+            for (const std::string& command : list(c.move)) {
+                if (command == "go") moves.push_back({commands.size(), &c});
+                commands.push_back(command);
             }
+    }
+    Session s = play(GetParam(), commands, {"xboard"}, true);
+    for (const auto& move : moves) {
+        const Reply& r = s.replies[move.first];
+        const Case& c = *move.second;
+        SCOPED_TRACE(::testing::Message() << c.clock << ", " << c.move << " (command " << move.first << ")");
+        EXPECT_FALSE(r.engineMove.empty());
+        EXPECT_LT(s.moveSeconds(r), c.seconds + TOLERANCE);
+        if (!r.thinking.empty()) {
+            EXPECT_LE(r.thinking.back().centiseconds, int(100 * c.seconds));
         }
-        EXPECT_LT(s.seconds - startUp, c.times * c.seconds + 1.0);
     }
     // The increment is read: with the same time left, a move to come buys a longer search.
-    Session without = play(GetParam(), list("level 0 0 0, time 1000, go"), {"xboard"});
-    Session with = play(GetParam(), list("level 0 0 2, time 1000, go"), {"xboard"});
-    ASSERT_FALSE(without.replies[2].thinking.empty());
-    ASSERT_FALSE(with.replies[2].thinking.empty());
-    EXPECT_GT(with.replies[2].thinking.back().nodes, without.replies[2].thinking.back().nodes);
+    const Reply& without = s.replies[moves.end()[-2].first];
+    const Reply& with = s.replies[moves.end()[-1].first];
+    ASSERT_FALSE(without.thinking.empty());
+    ASSERT_FALSE(with.thinking.empty());
+    EXPECT_GT(with.thinking.back().nodes, without.thinking.back().nodes);
+
     // Absurd values are ignored or computed without overflow: a legal move
     // each time, the depth limit ending searches the value would let run on.
-    Session s = play(GetParam(),
-                     list("sd 3, st 0, go, new, st -3, go, new, st x, go, new, st 1e30, go, new, level 0 0.5 0, go, "
-                          "new, level -5 -1 -1, go, new, level 40 99999999 0, go, new, level 0 0 0, go, "
-                          "new, level 40 5 0, time -100, go, new, time 99999999999, go, "
-                          "new, level 0 0:0.5 0.25, otim -5, time 40, go, new, level 1 x:y z, go"),
-                     {"xboard"});
+    s = play(GetParam(),
+             list("sd 3, st 0, go, new, st -3, go, new, st x, go, new, st 1e30, go, new, level 0 0.5 0, go, "
+                  "new, level -5 -1 -1, go, new, level 40 99999999 0, go, new, level 0 0 0, go, "
+                  "new, level 40 5 0, time -100, go, new, time 99999999999, go, "
+                  "new, level 0 0:0.5 0.25, otim -5, time 40, go, new, level 1 x:y z, go"),
+             {"xboard"});
     EXPECT_LT(s.seconds, 60);
 }
 
