@@ -613,6 +613,69 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
     }
 }
 
+// A random game in force mode over positions rich in castling, en passant
+// and promotion: the user's moves, legal or not, takebacks of every kind,
+// set-ups, and engine moves taken back at once, so the position stays known.
+std::vector<std::string> randomSession(unsigned seed, int length) {
+    const char* const setups[] = {"r3k2r/p1pp1ppp/8/8/8/8/P1PP1PPP/R3K2R w KQkq - 0 1",
+                                  "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b Kq - 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+                                  "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"};
+    RefBoard board = fromFen(InitialFen);
+    std::vector<RefBoard> before;
+    std::vector<std::string> commands = {"force"};
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    auto takeBack = [&](size_t plies) {
+        plies = std::min(plies, before.size());
+        if (plies) board = before[before.size() - plies];
+        before.resize(before.size() - plies);
+    };
+    while (int(commands.size()) < length) {
+        const unsigned roll = next(100);
+        const std::vector<std::string> legal = legalMoves(board);
+        if (roll < 60 && !legal.empty()) {
+            const std::string move = legal[next(unsigned(legal.size()))];
+            commands.push_back("usermove " + move);
+            before.push_back(board);
+            board = applyMove(board, move);
+        } else if (roll < 64) {
+            // A word that is legal in some other position, or never.
+            commands.push_back(std::string("usermove ") + (next(2) ? "e1g1" : "e7e8q"));
+            if (contains(legal, commands.back().substr(9))) commands.pop_back();
+        } else if (roll < 74) {
+            commands.push_back("undo");
+            takeBack(1);
+        } else if (roll < 80) {
+            commands.push_back("remove");
+            takeBack(2);
+        } else if (roll < 88) {
+            for (const char* command : {"go", "force", "undo"}) commands.push_back(command);
+        } else if (roll < 94) {
+            const char* fen = setups[next(4)];
+            commands.push_back(std::string("setboard ") + fen);
+            board = fromFen(fen);
+            before.clear();
+        } else {
+            commands.push_back(next(2) ? "ping " + std::to_string(roll) : "new");
+            if (commands.back() == "new") {
+                commands.push_back("force");
+                board = fromFen(InitialFen);
+                before.clear();
+            }
+        }
+    }
+    return commands;
+}
+
+TEST_P(XboardMode, RandomSessionsFollowTheModel) {
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        SCOPED_TRACE(seed);
+        play(GetParam(), randomSession(seed, 400));
+    }
+}
+
 TEST_P(XboardMode, GoMovesForTheSideToMoveAtAnyTime) {
     // Machine White and Machine Black after the engine has answered, again
     // and again, and right after new; with no move (mated, stalemated) go
@@ -639,6 +702,18 @@ TEST_P(XboardMode, EditGameKeepsForceModeThroughSetboard) {
     for (const char* session : sessions) {
         SCOPED_TRACE(session);
         play(GetParam(), list(session));
+    }
+}
+
+TEST_P(XboardMode, MalformedMovesAreRefused) {
+    // A promotion letter on a move that promotes nothing is malformed, even
+    // where the letter names the piece that moves: "Illegal move", and the
+    // position unchanged (the next move, for the same side, shows it).
+    for (const char* word : {"a1a7r", "d1d4q", "b1c3n", "h1g2b", "a1a8R", "e2e4q", "e1f2k"}) {
+        SCOPED_TRACE(word);
+        Session s = play(GetParam(), {"setboard 4k3/8/8/8/8/8/4P3/RN1QK1NB w - - 0 1", "force",
+                                      std::string("usermove ") + word, "usermove e2e4"});
+        EXPECT_EQ(s.replies[2].text, "Illegal move: " + std::string(word) + "\n");
     }
 }
 
