@@ -16,7 +16,9 @@ work=$(mktemp -d /tmp/tarnok-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 tree=$work/tree
-mkdir -p "$tree" "$work/bin" "$work/home" "$work/empty"
+stage=$work/stage
+prefix=$work/prefix
+mkdir -p "$tree" "$work/bin" "$work/home" "$work/empty" "$stage" "$prefix"
 failures=0
 
 fail() {
@@ -46,7 +48,7 @@ chmod 666 "$work/install-attempts"
 # As root the steps run as nobody; as anyone else, as that user.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody: "$tree" "$work/home" "$work/empty"
+    chown -R nobody: "$tree" "$work/home" "$work/empty" "$stage" "$prefix"
     as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
 fi
 user_env=(env -i PATH="$work/bin:/usr/local/bin:/usr/bin:/bin" HOME="$work/home" LANG=C)
@@ -99,17 +101,17 @@ check_versions() {
     local games=$1 bits
     for bits in 64 32; do
         local out
-        out=$(run_as_user "$games/tarnok$bits" --version 2>&1)
+        out=$(run_as_user "$games/tarnok$bits" --version 2>&1 </dev/null)
         [ "$out" = "tarnok$bits (Tarnok 0181 KW)" ] && pass "installed tarnok$bits --version" ||
-            fail "installed tarnok$bits --version printed: $out"
+            fail "installed tarnok$bits --version printed:"$'\n'"$(head -n 3 <<<"$out")"
     done
 }
 
 check_uninstall() {
     local root=$1 left
     run_as_user make -C "$tree" uninstall >/dev/null || fail "make uninstall failed"
-    left=$(find "$root" -type f)
-    [ -z "$left" ] && pass "make uninstall removed every file" || fail "left after uninstall: $left"
+    left=$(find "$root" -type f 2>&1)
+    [ -d "$root" ] && [ -z "$left" ] && pass "make uninstall removed every file" || fail "left after uninstall: $left"
 }
 
 # 1. make run without root: only the build layer, only the two programs.
@@ -129,8 +131,6 @@ else
 fi
 
 # 2. make install into a DESTDIR, default prefix, no book.
-stage=$work/stage
-run_as_user mkdir "$stage"
 out=$(run_as_user make -C "$tree" install DESTDIR="$stage" JOBS="$jobs" 2>&1) || fail "make install DESTDIR:"$'\n'"$out"
 no_install_attempts "make install"
 expected="games/tarnok32 games/tarnok64 share/games/plugins/xboard/tarnok.eng share/man/man6/tarnok.6"
@@ -154,7 +154,6 @@ check_uninstall "$stage"
 
 # 3. make install into a prefix of its own with the GNU Chess book: the entry's
 # command line runs as it stands and the programs find the book without --book.
-prefix=$work/prefix
 out=$(run_as_user make -C "$tree" install PREFIX="$prefix" BOOK="$book" JOBS="$jobs" 2>&1) ||
     fail "make install PREFIX BOOK:"$'\n'"$out"
 no_install_attempts "make install BOOK"
