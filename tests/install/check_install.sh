@@ -165,7 +165,7 @@ read -r -a words <<<"$(sed -n 2p "$entry")"
 handshake "the entry's command" "${as_user[@]}" "${words[@]}"
 for bits in 64 32; do
     out=$(cd "$work/empty" && printf 'level 40 5 0\nnew\ngo\nquit\n' | run_as_user timeout 60 "$prefix/games/tarnok$bits" 2>&1)
-    grep -q '^# Bookmove:move ' <<<"$out" && pass "installed tarnok$bits plays from the installed book" ||
+    grep -q '# Bookmove:move [a-h][1-8][a-h][1-8]' <<<"$out" && pass "installed tarnok$bits plays from the installed book" ||
         fail "installed tarnok$bits found no book in an empty directory:"$'\n'"$(tail -n 5 <<<"$out")"
 done
 check_uninstall "$prefix"
