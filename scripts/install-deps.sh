@@ -44,7 +44,7 @@ if [ "$layer" = test ]; then
     have git || missing+=(git)
     have man || missing+=(man-db)
     have groff || missing+=(groff-base)
-    have runuser || missing+=(util-linux)
+    have setpriv || missing+=(util-linux)
     # Peers: Debian's xboard with Fairy-Max under a virtual display, the
     # Polyglot tool and the GNU Chess book. Debian puts games in /usr/games,
     # which is not always on PATH.
