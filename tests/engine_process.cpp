@@ -36,8 +36,7 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
     return runEngine(binary, input, timeoutSeconds, start);
 }
 
-EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds,
-                    const EngineStart& start) {
+EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds, const EngineStart& start) {
     EngineRun run;
     std::string dir = makeScratchDirectory();
     std::string inputPath = dir + "/input.txt";

@@ -14,17 +14,16 @@ struct EngineRun {
 
 // How the program is started beyond its input.
 struct EngineStart {
-    std::vector<std::string> arguments;   // after the program name
+    std::vector<std::string> arguments;      // after the program name
     const std::string* bookBytes = nullptr;  // written to book.bin in the working directory
-    bool errorsApart = false;               // standard error read into errors
+    bool errorsApart = false;                // standard error read into errors
 };
 
 // Starts binary in a fresh empty working directory (no book.bin there unless
 // bookBytes is given, in which case they are written to book.bin first).
 EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
                     const std::string* bookBytes = nullptr);
-EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds,
-                    const EngineStart& start);
+EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds, const EngineStart& start);
 
 // The output after the start-up block (banner, initial diagram, speed-check line).
 std::string afterStartup(const std::string& output);

@@ -111,8 +111,7 @@ TEST_P(Options, BookOptionComesBeforeTheWorkingDirectory) {
 
 // The front-end mode with a book: the hand-shake, then a book move.
 TEST_P(Options, BookOptionInFrontEndMode) {
-    EngineRun r = run({"--book", GnuChessBook, "--xboard"},
-                      "xboard\nprotover 2\nnew\nlevel 40 5 0\ngo\nquit\n");
+    EngineRun r = run({"--book", GnuChessBook, "--xboard"}, "xboard\nprotover 2\nnew\nlevel 40 5 0\ngo\nquit\n");
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.output.find("feature done=1\n"), std::string::npos) << r.output;
     EXPECT_TRUE(std::regex_search(r.output, AnyBookMove)) << r.output;
