@@ -107,11 +107,15 @@ check_versions() {
     done
 }
 
+# Uninstall removes what was installed and nothing else: another program's
+# file beside ours stays.
 check_uninstall() {
     local root=$1 left
+    run_as_user touch "$root/games/another-engine"
     run_as_user make -C "$tree" uninstall >/dev/null || fail "make uninstall failed"
     left=$(find "$root" -type f 2>&1)
-    [ -d "$root" ] && [ -z "$left" ] && pass "make uninstall removed every file" || fail "left after uninstall: $left"
+    [ "$left" = "$root/games/another-engine" ] && pass "make uninstall removed exactly the installed files" ||
+        fail "left after uninstall: $left"
 }
 
 # 1. make run without root: only the build layer, only the two programs.
@@ -150,7 +154,7 @@ if [ $? -eq 0 ] && [ -z "$warnings" ] && grep -q SYNOPSIS "$work/man.txt" && gre
 else
     fail "man -l tarnok.6:"$'\n'"$warnings"
 fi
-check_uninstall "$stage"
+check_uninstall "$stage/usr/local"
 
 # 3. make install into a prefix of its own with the GNU Chess book: the entry's
 # command line runs as it stands and the programs find the book without --book.
