@@ -6,24 +6,19 @@
 #include <vector>
 
 struct EngineRun {
-    std::string output;
-    std::string errors;   // standard error, when kept apart (else it is in output)
+    std::string output;  // standard output, and standard error unless kept apart
+    std::string errors;  // standard error when kept apart
     int exitStatus = -1;  // -1 when it did not exit normally
     bool timedOut = false;
 };
 
-// How the program is started beyond its input.
-struct EngineStart {
-    std::vector<std::string> arguments;      // after the program name
-    const std::string* bookBytes = nullptr;  // written to book.bin in the working directory
-    bool errorsApart = false;                // standard error read into errors
-};
-
 // Starts binary in a fresh empty working directory (no book.bin there unless
 // bookBytes is given, in which case they are written to book.bin first).
+// The arguments follow the program name; with separateErrors standard error
+// lands in errors instead of output.
 EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
-                    const std::string* bookBytes = nullptr);
-EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds, const EngineStart& start);
+                    const std::string* bookBytes = nullptr, const std::vector<std::string>& arguments = {},
+                    bool separateErrors = false);
 
 // The output after the start-up block (banner, initial diagram, speed-check line).
 std::string afterStartup(const std::string& output);
