@@ -35,13 +35,9 @@ std::string programName(const std::string& path) { return path.substr(path.rfind
 class Options : public ::testing::TestWithParam<const char*> {
   protected:
     std::string name() const { return programName(GetParam()); }
-    EngineRun run(std::vector<std::string> arguments, const std::string& input = "quit\n",
+    EngineRun run(const std::vector<std::string>& arguments, const std::string& input = "quit\n",
                   const std::string* bookBytes = nullptr) {
-        EngineStart start;
-        start.arguments = std::move(arguments);
-        start.bookBytes = bookBytes;
-        start.errorsApart = true;
-        return runEngine(GetParam(), input, 60, start);
+        return runEngine(GetParam(), input, 60, bookBytes, arguments, true);
     }
     std::string usageLine() const { return "Usage: " + name() + " [--xboard] [--book PATH]\n"; }
 };
