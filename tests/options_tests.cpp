@@ -114,20 +114,31 @@ TEST_P(Options, BookOptionInFrontEndMode) {
     EXPECT_EQ(r.errors, "");
 }
 
-// A named book that cannot be opened is said once at start-up; the engine then
-// plays without any book, not even the one in the working directory.
+// A named book that cannot be opened or holds no whole record is said once at
+// start-up; the engine then plays without any book, not even the one in the
+// working directory.
 TEST_P(Options, BookThatCannotBeOpened) {
-    const std::string book = a2a3Book();
-    const std::string missing = "/nonexistent/tarnok/book.bin";
-    EngineRun r = run({"--book", missing}, FirstMoveSession, &book);
-    EXPECT_EQ(r.exitStatus, 0);
-    const std::string note = "# cannot open book " + missing + "; playing without a book\n";
-    const size_t at = r.output.find(note);
-    EXPECT_NE(at, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find(note, at + 1), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("# Bookmove:"), std::string::npos) << r.output;
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;
-    EXPECT_EQ(r.errors, "");
+    const std::string book = a2a3Book(), shortBook = book.substr(0, 10);
+    struct Case {
+        std::string path;
+        const std::string* workingDirectoryBook;
+    };
+    const Case cases[] = {
+        {"/nonexistent/tarnok/book.bin", &book},
+        {".", &book},             // a directory
+        {"book.bin", &shortBook}  // less than one record
+    };
+    for (const Case& c : cases) {
+        EngineRun r = run({"--book", c.path}, FirstMoveSession, c.workingDirectoryBook);
+        EXPECT_EQ(r.exitStatus, 0) << c.path;
+        const std::string note = "# cannot open book " + c.path + "; playing without a book\n";
+        const size_t at = r.output.find(note);
+        EXPECT_NE(at, std::string::npos) << c.path << "\n" << r.output;
+        EXPECT_EQ(r.output.find(note, at + 1), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("# Bookmove:"), std::string::npos) << r.output;
+        EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;
+        EXPECT_EQ(r.errors, "") << c.path;
+    }
 }
 
 TEST_P(Options, FrontEndModeHasNoPrompt) {
