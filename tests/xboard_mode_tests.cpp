@@ -750,13 +750,14 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w ---- - 0 1", "force, usermove e1g1, usermove e1c1, go"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w -- - 0 1", "force, usermove e1g1, usermove e8c8, go"},
         // En-passant squares the last move cannot have passed: ignored.
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "force, usermove e5d6, go, usermove e8d8"},    // wrong rank
-        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "force, usermove e8e7, usermove e5d6"},        // wrong side to move
-        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},     // no pawn passed
-        {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},  // it came from d7?
-        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},                 // d6 occupied
-        {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},                   // own pawn in front
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "force, usermove e5d6, go, usermove e8d8"},    // off the board
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "force, usermove e5d6, go, usermove e8d8"},  // wrong rank
+        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "force, usermove e8e7, usermove e5d6"},      // wrong side to move
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},   // no pawn passed
+        {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1",
+         "force, usermove e5d6, go, usermove e8d8"},                          // d7 occupied: nothing came from there
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},  // d6 occupied
+        {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},    // own pawn in front
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "force, usermove e5d6, go, usermove e8d8"},  // off the board
         {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "force, usermove e5d6, go, usermove e8d8"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "force, usermove e5d6, go, usermove e8d8"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "force, usermove e5d6, go, usermove e8d8"},
