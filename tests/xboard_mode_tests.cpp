@@ -575,11 +575,16 @@ TEST_P(XboardMode, HandshakeBeforeTheSpeedCheck) {
                      list("xboard, protover 2, accepted setboard, rejected nps, protover 2, new, random, hard, easy, "
                           "post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, otim 100, "
                           "?, draw, hint, bk, fancy words, usermove e2e4"),
-                     {});
+                     {}, true);
     EXPECT_EQ(s.replies[0].text, "");
     EXPECT_TRUE(std::regex_match(s.replies[1].text, std::regex(FeatureLines + "#NPS Check On System:.*\n")))
         << s.replies[1].text;
     EXPECT_EQ(s.replies[4].text, FeatureLines);
+    // The front end has the features while the speed check still runs.
+    const size_t features = s.run.output.find(FeatureLines);
+    ASSERT_NE(features, std::string::npos);
+    const size_t done = features + FeatureLines.size() - 1, speed = s.run.output.find('\n', done + 1);
+    EXPECT_LT(s.arrivalOf(done), s.arrivalOf(speed));
 }
 
 // Each session is walked in full; the comments say what it shows.
