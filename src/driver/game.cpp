@@ -298,7 +298,7 @@ void memoryCommand(const char* line) {
 void resultCommand(const char* line) {
     char result[256];
     sscanf(line, "result %255s", result);  // read and not used
-    if (lastScore > 29900) printf("\ncomputer mates\n");
+    if (lastScore > 29900) fputs(engineMode->mateClaim, stdout);
 }
 
 void xboardGoCommand(const char*) {
