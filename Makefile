@@ -7,7 +7,7 @@ FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1500
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz clean
+.PHONY: all deps build run test test-normal test-sanitize test-fuzz bench clean
 
 all: build
 
@@ -35,6 +35,12 @@ test-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTARNOK_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@cd $(FUZZ_DIR) && $(CTEST)
+
+# The benchmark table of both builds, run by hand (docs/performance.md).
+bench: build
+	@$(BUILD_DIR)/tarnok_bench64
+	@echo
+	@$(BUILD_DIR)/tarnok_bench32
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
