@@ -144,6 +144,41 @@ void sortMoves(Move* list, int count) {
     }
 }
 
+// The generation of generateMoves, stopped at the first move it would list.
+bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMove) {
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    const uint64_t keep = ~board[colour];
+    uint64_t mustTest = ~0ull;
+    const uint64_t king = board[colour] & board[KING];
+    if (king && !inCheck(board, colour))
+        mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
+    else if (!king)
+        mustTest = 0;
+    for (int piece = PAWN; piece <= KING; piece++) {
+        for (uint64_t set = board[colour] & board[piece]; set;) {
+            const int s = popLowestSquare(set);
+            uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, ALL_MOVES) & keep;
+            if (!targets) continue;
+            if (!(mustTest & SetMask[s])) return true;
+            while (targets) {
+                const int t = popLowestSquare(targets);
+                const Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece),
+                                        uint64_t(pieceAfterMove(piece, t)), pieces[t], board[BOARD_RIGHTS]);
+                makeMove(board, pieces, m, colour, 0, 0);
+                const bool legal = !inCheck(board, colour);
+                unmakeMove(board, pieces, m, colour, 0, 0);
+                if (legal) return true;
+            }
+        }
+    }
+    Move list[3];
+    int count = 0;
+    addEnPassant(board, pieces, list, count, colour, previousMove);
+    if (count) return true;
+    addCastling(board, pieces, list, count, colour);
+    return count > 0;
+}
+
 int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     int count = 0;
     addPieceMoves(board, pieces, list, count, colour, ALL_MOVES);

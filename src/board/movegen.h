@@ -45,6 +45,9 @@ inline int compareMoveScores(Move a, Move b) { return moveScore(b) - moveScore(a
 // Stable insertion sort by descending score: equal scores keep generation order.
 void sortMoves(Move* list, int count);
 
+// True when generateMoves would list at least one move; stops at the first.
+bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMove);
+
 int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);
 int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour);

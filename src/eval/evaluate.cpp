@@ -14,12 +14,101 @@ const int KnightMobility[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 const int KnightPawnBonus[9] = {-20, -15, -10, -5, 0, 5, 10, 15, 20};
 const int RookPawnBonus[9] = {20, 15, 10, 5, 0, -5, -10, -15, -20};
 
-// generateMoves lists only moves that leave the king safe, so any move at all
-// means no mate. The previous move is taken as 0: a check that only en passant
-// answers counts as mate.
-bool hasSafeMove(uint64_t* board, uint64_t* pieces, int side) {
-    Move list[MAX_MOVES];
-    return generateMoves(board, pieces, list, side, 0) > 0;
+// Of the capture targets of the piece on s, those it can take without leaving
+// its own king attacked, each tried on the board.
+uint64_t triedCaptures(uint64_t* board, uint64_t* pieces, int side, int piece, int s, uint64_t targets) {
+    uint64_t legal = 0;
+    while (targets) {
+        const int t = popLowestSquare(targets);
+        const Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece),
+                                uint64_t(pieceAfterMove(piece, t)), pieces[t], board[BOARD_RIGHTS]);
+        makeMove(board, pieces, m, side, 0, 0);
+        if (!inCheck(board, side)) legal |= SetMask[t];
+        unmakeMove(board, pieces, m, side, 0, 0);
+    }
+    return legal;
+}
+
+// Pieces whose captures must be tried on the board: out of check only the
+// king and pinned pieces can expose the king; in check every piece; a side
+// without a king never.
+uint64_t capturesToTry(const uint64_t* board, int side) {
+    const uint64_t king = board[side] & board[KING];
+    if (!king) return 0;
+    if (inCheck(board, side)) return ~0ull;
+    return board[KING] | pinnedPieces(board, side, lowestSquare(king));
+}
+
+// One side's pieces in one pass: their values, mobility and pawn-count terms
+// from the side's own view (pawn penalties included), and into captures the
+// squares of enemy pieces it can legally take. Each piece's attack set serves
+// both the mobility count and the captures.
+int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    const uint64_t own = board[side], enemy = board[side ^ 1], notOwn = ~own;
+    const uint64_t mustTry = capturesToTry(board, side);
+    const uint64_t ownPawnSet = own & board[PAWN];
+    // More than eight pawns only come from a set-up; the pawn-count tables stop at eight.
+    const int pawnCount = popCount(ownPawnSet);
+    const int ownPawns = pawnCount > 8 ? 8 : pawnCount;
+    const int16_t* values = PieceValues.value[side];
+    uint64_t taken = 0;
+    int total = 0;
+    auto addCaptures = [&](int piece, int s, uint64_t attacks) {
+        const uint64_t targets = attacks & enemy;
+        if (targets) taken |= (mustTry & SetMask[s]) ? triedCaptures(board, pieces, side, piece, s, targets) : targets;
+    };
+
+    const int pawnAttack = side == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK;
+    for (uint64_t set = ownPawnSet; set;) {
+        const int s = popLowestSquare(set);
+        total += values[PAWN * 64 + s];
+        addCaptures(PAWN, s, LeaperFrom[pawnAttack][s]);
+    }
+    // 10 for an own pawn directly behind, 10 for any enemy piece directly in front.
+    const uint64_t doubled = side == WHITE ? ownPawnSet & (ownPawnSet << 8) : ownPawnSet & (ownPawnSet >> 8);
+    const uint64_t blocked = side == WHITE ? ownPawnSet & (enemy >> 8) : ownPawnSet & (enemy << 8);
+    total -= 10 * (popCount(doubled) + popCount(blocked));
+
+    for (uint64_t set = own & board[KNIGHT]; set;) {
+        const int s = popLowestSquare(set);
+        const uint64_t attacks = LeaperFrom[LEAP_KNIGHT][s];
+        total += values[KNIGHT * 64 + s] + KnightPawnBonus[ownPawns] + KnightMobility[popCount(attacks & notOwn)];
+        addCaptures(KNIGHT, s, attacks);
+    }
+    for (uint64_t set = own & board[BISHOP]; set;) {
+        const int s = popLowestSquare(set);
+        const uint64_t attacks = bishopAttacks(s, occupancy);
+        total += values[BISHOP * 64 + s] + BishopLineMobility[popCount(attacks & notOwn)];
+        addCaptures(BISHOP, s, attacks);
+    }
+    for (uint64_t set = own & board[ROOK]; set;) {
+        const int s = popLowestSquare(set);
+        const uint64_t attacks = rookAttacks(s, occupancy);
+        total += values[ROOK * 64 + s] + RookPawnBonus[ownPawns] + RookLineMobility[popCount(attacks & notOwn)];
+        addCaptures(ROOK, s, attacks);
+    }
+    for (uint64_t set = own & board[QUEEN]; set;) {
+        const int s = popLowestSquare(set);
+        const uint64_t lines = rookAttacks(s, occupancy), diagonals = bishopAttacks(s, occupancy);
+        total += values[QUEEN * 64 + s] + RookLineMobility[popCount(lines & notOwn)] +
+                 BishopLineMobility[popCount(diagonals & notOwn)];
+        addCaptures(QUEEN, s, lines | diagonals);
+    }
+    for (uint64_t set = own & board[KING]; set;) {
+        const int s = popLowestSquare(set);
+        total += values[KING * 64 + s];
+        addCaptures(KING, s, LeaperFrom[LEAP_KING][s]);
+    }
+    captures = taken;
+    return total;
+}
+
+// A tenth of the material of the pieces standing on the threatened squares.
+int threatPenalty(const uint64_t* pieces, uint64_t threatened) {
+    int penalty = 0;
+    while (threatened) penalty += MaterialValue[pieces[popLowestSquare(threatened)]] / 10;
+    return penalty;
 }
 
 }  // namespace
@@ -56,45 +145,13 @@ void countCaptures(int counts[2][64], uint64_t* board, uint64_t* pieces, int sid
 }
 
 int evaluate(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply) {
-    if (inCheck && !hasSafeMove(board, pieces, side))
+    // The previous move is taken as 0: a check that only en passant answers counts as mate.
+    if (inCheck && !hasLegalMove(board, pieces, side, 0))
         return side == WHITE ? ply - gamePly - MATE_SCORE : MATE_SCORE + gamePly - ply;
 
-    int counts[2][64] = {};
-    countCaptures(counts, board, pieces, WHITE);
-    countCaptures(counts, board, pieces, BLACK);
-
-    const uint64_t occupancy = board[WHITE] | board[BLACK];
-    int score = 0;
-    for (int colour = WHITE; colour <= BLACK; colour++) {
-        const int sign = colour == WHITE ? 1 : -1;
-        // More than eight pawns only come from a set-up; the pawn-count tables stop at eight.
-        const int pawnCount = popCount(board[colour] & board[PAWN]);
-        const int ownPawns = pawnCount > 8 ? 8 : pawnCount;
-        const uint64_t notOwn = ~board[colour];
-        for (int piece = PAWN; piece <= KING; piece++) {
-            for (uint64_t set = board[colour] & board[piece]; set;) {
-                int s = popLowestSquare(set);
-                int extras = 0;
-                if (counts[colour ^ 1][s] > 0) extras -= MaterialValue[piece] / 10;
-                switch (piece) {
-                    case KNIGHT:
-                        extras +=
-                            KnightPawnBonus[ownPawns] + KnightMobility[popCount(LeaperFrom[LEAP_KNIGHT][s] & notOwn)];
-                        break;
-                    case BISHOP: extras += BishopLineMobility[popCount(bishopAttacks(s, occupancy) & notOwn)]; break;
-                    case ROOK:
-                        extras +=
-                            RookPawnBonus[ownPawns] + RookLineMobility[popCount(rookAttacks(s, occupancy) & notOwn)];
-                        break;
-                    case QUEEN:
-                        extras += RookLineMobility[popCount(rookAttacks(s, occupancy) & notOwn)] +
-                                  BishopLineMobility[popCount(bishopAttacks(s, occupancy) & notOwn)];
-                        break;
-                    default: break;
-                }
-                score += sign * extras + pieceTerm(board, colour, piece, s);
-            }
-        }
-    }
-    return score;
+    uint64_t whiteCaptures, blackCaptures;
+    const int white = sideTerms(board, pieces, WHITE, whiteCaptures);
+    const int black = sideTerms(board, pieces, BLACK, blackCaptures);
+    // Every piece the opponent can legally capture costs a tenth of its material.
+    return white - threatPenalty(pieces, blackCaptures) - black + threatPenalty(pieces, whiteCaptures);
 }
