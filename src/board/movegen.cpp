@@ -30,16 +30,6 @@ inline uint64_t pieceTargets(const uint64_t* board, int colour, int piece, int s
     return targets;
 }
 
-inline Move targetMove(const uint64_t* board, const uint64_t* pieces, int colour, int piece, int s, int t) {
-    int newPiece = pieceAfterMove(piece, t);
-    int captured = int(pieces[t]);
-    Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(newPiece), uint64_t(captured),
-                      board[BOARD_RIGHTS]);
-    int score = captured != EMPTY ? 16 * MaterialValue[captured] - MaterialValue[newPiece]
-                                  : pieceValueAt(colour, newPiece, t) - pieceValueAt(colour, piece, s);
-    return setMoveScore(m, score);
-}
-
 // Keeps the move when it does not leave the mover's king attacked.
 inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, Move m) {
     makeMove(board, pieces, m, colour, 0, 0);
@@ -51,22 +41,44 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, in
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
     // Only king moves, moves of pinned pieces and answers to a check can leave
-    // the king attacked; every other move passes the make-and-test unchanged,
-    // so it is appended without it.
-    uint64_t mustTest = ~0ull;
+    // the king attacked. Out of check, with one king, safeTargets sorts those
+    // out; in check (or with an absurd number of kings) each is tried on the board.
+    uint64_t mustTest = 0, pinned = 0;
+    int kingSquare = -1;
     if (mode == ALL_MOVES) {
-        uint64_t king = board[colour] & board[KING];
-        if (king && !inCheck(board, colour))
-            mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
-        else if (!king)
-            mustTest = 0;
+        const uint64_t king = board[colour] & board[KING];
+        if (king && !inCheck(board, colour)) {
+            pinned = pinnedPieces(board, colour, lowestSquare(king));
+            mustTest = board[KING] | pinned;
+            if (!(king & (king - 1))) kingSquare = lowestSquare(king);
+        } else if (king) {
+            mustTest = ~0ull;
+        }
     }
+    const int16_t* values = PieceValues.value[colour];
+    const uint64_t rights = board[BOARD_RIGHTS] << 30;
     for (int piece = PAWN; piece <= KING; piece++) {
         for (uint64_t set = board[colour] & board[piece]; set;) {
-            int s = popLowestSquare(set);
-            const bool test = mode == ALL_MOVES && (mustTest & SetMask[s]);
-            for (uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep; targets;) {
-                Move m = targetMove(board, pieces, colour, piece, s, popLowestSquare(targets));
+            const int s = popLowestSquare(set);
+            uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep;
+            if (!targets) continue;
+            bool test = mustTest & SetMask[s];
+            if (test && kingSquare >= 0) {
+                targets = safeTargets(board, colour, piece, s, targets, kingSquare, pinned);
+                test = false;
+                if (!targets) continue;
+            }
+            // A pawn's targets all lie on one rank, so it promotes on all or none.
+            const int newPiece = pieceAfterMove(piece, lowestSquare(targets));
+            const Move base = uint64_t(s) | uint64_t(piece) << 18 | uint64_t(newPiece) << 22 | rights;
+            const int fromValue = values[piece * 64 + s];
+            while (targets) {
+                const int t = popLowestSquare(targets);
+                const int captured = int(pieces[t]);
+                const int score = captured != EMPTY ? 16 * MaterialValue[captured] - MaterialValue[newPiece]
+                                                    : values[newPiece * 64 + t] - fromValue;
+                const Move m = base | uint64_t(t) << 6 | uint64_t(t) << 12 | uint64_t(captured) << 26 |
+                               uint64_t(int64_t(int16_t(score))) << 34;
                 if (test)
                     appendIfLegal(board, pieces, list, count, colour, m);
                 else
@@ -135,13 +147,25 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     return pinned;
 }
 
+// Each key holds the score (offset to be positive) above the list index
+// counted down from 255, so the keys are distinct and their descending order
+// is exactly the stable order by descending score: equal scores keep their
+// generation order. The keys are sorted by insertion below a sentinel that
+// is above every key, then the moves are gathered in key order.
 void sortMoves(Move* list, int count) {
-    for (int i = 1; i < count; i++) {
-        Move m = list[i];
+    if (count < 2) return;
+    uint32_t keys[MAX_MOVES + 1];
+    Move moves[MAX_MOVES];
+    keys[0] = UINT32_MAX;
+    uint32_t* sorted = keys + 1;
+    for (int i = 0; i < count; i++) {
+        moves[i] = list[i];
+        const uint32_t key = uint32_t(moveScore(list[i]) + 32768) << 8 | uint32_t(255 - i);
         int j = i;
-        for (; j > 0 && compareMoveScores(list[j - 1], m) > 0; j--) list[j] = list[j - 1];
-        list[j] = m;
+        for (; sorted[j - 1] < key; j--) sorted[j] = sorted[j - 1];
+        sorted[j] = key;
     }
+    for (int i = 0; i < count; i++) list[i] = moves[255 - (sorted[i] & 255)];
 }
 
 // The generation of generateMoves, stopped at the first move it would list.

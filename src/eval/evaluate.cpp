@@ -29,14 +29,27 @@ uint64_t triedCaptures(uint64_t* board, uint64_t* pieces, int side, int piece, i
     return legal;
 }
 
-// Pieces whose captures must be tried on the board: out of check only the
-// king and pinned pieces can expose the king; in check every piece; a side
-// without a king never.
-uint64_t capturesToTry(const uint64_t* board, int side) {
+// Which pieces of a side may have captures that leave their king attacked:
+// out of check only the king and pinned pieces; in check every piece; a side
+// without a king none. Out of check with one king, safeTargets sorts those
+// captures out; otherwise (king < 0) each is tried on the board.
+struct CaptureTest {
+    uint64_t suspects = 0, pinned = 0;
+    int king = -1;
+};
+
+CaptureTest captureTest(const uint64_t* board, int side) {
+    CaptureTest test;
     const uint64_t king = board[side] & board[KING];
-    if (!king) return 0;
-    if (inCheck(board, side)) return ~0ull;
-    return board[KING] | pinnedPieces(board, side, lowestSquare(king));
+    if (!king) return test;
+    if (inCheck(board, side)) {
+        test.suspects = ~0ull;
+        return test;
+    }
+    test.pinned = pinnedPieces(board, side, lowestSquare(king));
+    test.suspects = board[KING] | test.pinned;
+    if (!(king & (king - 1))) test.king = lowestSquare(king);
+    return test;
 }
 
 // One side's pieces in one pass: their values, mobility and pawn-count terms
@@ -46,7 +59,7 @@ uint64_t capturesToTry(const uint64_t* board, int side) {
 int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t own = board[side], enemy = board[side ^ 1], notOwn = ~own;
-    const uint64_t mustTry = capturesToTry(board, side);
+    const CaptureTest test = captureTest(board, side);
     const uint64_t ownPawnSet = own & board[PAWN];
     // More than eight pawns only come from a set-up; the pawn-count tables stop at eight.
     const int pawnCount = popCount(ownPawnSet);
@@ -56,7 +69,13 @@ int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
     int total = 0;
     auto addCaptures = [&](int piece, int s, uint64_t attacks) {
         const uint64_t targets = attacks & enemy;
-        if (targets) taken |= (mustTry & SetMask[s]) ? triedCaptures(board, pieces, side, piece, s, targets) : targets;
+        if (!targets) return;
+        if (!(test.suspects & SetMask[s]))
+            taken |= targets;
+        else if (test.king >= 0)
+            taken |= safeTargets(board, side, piece, s, targets, test.king, test.pinned);
+        else
+            taken |= triedCaptures(board, pieces, side, piece, s, targets);
     };
 
     const int pawnAttack = side == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK;
