@@ -212,6 +212,15 @@ int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Mov
     return count;
 }
 
+int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previousMove) {
+    Move list[MAX_MOVES];
+    int count = 0;
+    addPieceMoves(board, pieces, list, count, colour, ALL_MOVES);
+    addEnPassant(board, pieces, list, count, colour, previousMove);
+    addCastling(board, pieces, list, count, colour);
+    return count;
+}
+
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     int count = 0;
     addPieceMoves(board, pieces, list, count, colour, CAPTURES);

@@ -72,5 +72,7 @@ void sortMoves(Move* list, int count);
 bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMove);
 
 int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);
+// The count generateMoves would return, without sorting a list.
+int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previousMove);
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);
 int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour);
