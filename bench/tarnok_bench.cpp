@@ -5,6 +5,7 @@
 // positions.
 //
 //   tarnok_bench64                 the table (likewise tarnok_bench32)
+//   tarnok_bench64 perft|search|evaluate   one part of the table only
 //   tarnok_bench64 --record        the checked values only, one per line
 //   tarnok_bench64 --check FILE    the checked values against FILE; exit 1 on a difference
 //
@@ -234,26 +235,31 @@ void runEvaluation(Figures& f) {
     }
 }
 
-void printTable(const Figures& f) {
+void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluatePart) {
     const char* build = sizeof(void*) == 8 ? "64" : "32";
     fprintf(table, "Tarnok benchmark, %s-bit build\n\n", build);
     fprintf(table, "%-44s %14s %9s %14s\n", "figure", "count", "seconds", "per second");
-    fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft 5, initial position: lists", f.perftLists, f.perftSeconds,
-            f.perftLists / f.perftSeconds);
-    fprintf(table, "%-44s %14.0f %9.3f %14.0f\n",
-            f.publishedMatch ? "perft, 3 published positions: lists" : "perft, 3 published positions: WRONG COUNT",
-            f.publishedLists, f.publishedSeconds, f.publishedLists / f.publishedSeconds);
-    fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft command recursion: positions", 5072213.0, f.commandSeconds,
-            5072213.0 / f.commandSeconds);
-    char label[64];
-    snprintf(label, sizeof label, "search signature, %d positions: nodes", SIGNATURE_COUNT);
-    fprintf(table, "%-44s %14llu %9.3f %14.0f\n", label, (unsigned long long)f.signatureNodes, f.searchSeconds,
-            double(f.signatureNodes) / f.searchSeconds);
-    fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "evaluate calls", f.evaluateCalls, f.evaluateSeconds,
-            f.evaluateCalls / f.evaluateSeconds);
-    fprintf(table, "\nsignature: %llu nodes\n", (unsigned long long)f.signatureNodes);
-    fprintf(table, "Reproduce: make bench (both builds), or build/tarnok_bench%s after building;\n", build);
-    fprintf(table, "docs/performance.md explains the figures and the paired timing runs.\n");
+    if (perftPart) {
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft 5, initial position: lists", f.perftLists,
+                f.perftSeconds, f.perftLists / f.perftSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n",
+                f.publishedMatch ? "perft, 3 published positions: lists" : "perft, 3 published positions: WRONG COUNT",
+                f.publishedLists, f.publishedSeconds, f.publishedLists / f.publishedSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft command recursion: positions", 5072213.0,
+                f.commandSeconds, 5072213.0 / f.commandSeconds);
+    }
+    if (searchPart) {
+        char label[64];
+        snprintf(label, sizeof label, "search signature, %d positions: nodes", SIGNATURE_COUNT);
+        fprintf(table, "%-44s %14llu %9.3f %14.0f\n", label, (unsigned long long)f.signatureNodes, f.searchSeconds,
+                double(f.signatureNodes) / f.searchSeconds);
+    }
+    if (evaluatePart)
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "evaluate calls", f.evaluateCalls, f.evaluateSeconds,
+                f.evaluateCalls / f.evaluateSeconds);
+    if (searchPart) fprintf(table, "\nsignature: %llu nodes\n", (unsigned long long)f.signatureNodes);
+    fprintf(table, "\nReproduce: make bench (both builds), or build/tarnok_bench%s [perft|search|evaluate]\n", build);
+    fprintf(table, "after building; docs/performance.md gives the paired timing runs and the figures.\n");
 }
 
 int checkRecords(const Figures& f, const char* path) {
@@ -291,26 +297,31 @@ int checkRecords(const Figures& f, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool recordOnly = argc == 2 && strcmp(argv[1], "--record") == 0;
+    const char* part = argc == 2 ? argv[1] : "";
+    const bool recordOnly = strcmp(part, "--record") == 0;
     const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
-    if (argc > 1 && !recordOnly && !check) {
-        fprintf(stderr, "usage: %s [--record | --check FILE]\n", argv[0]);
+    const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0;
+    if (argc > 1 && !recordOnly && !check && !onePart) {
+        fprintf(stderr, "usage: %s [perft | search | evaluate | --record | --check FILE]\n", argv[0]);
         return 2;
     }
+    const bool perftPart = !onePart || strcmp(part, "perft") == 0;
+    const bool searchPart = !onePart || strcmp(part, "search") == 0;
+    const bool evaluatePart = !onePart || strcmp(part, "evaluate") == 0;
     silenceEngineOutput();
     initSliderTables();
     initLeaperTables();
     Figures f;
-    runPerft(f);
-    runSignature(f);
-    runEvaluation(f);
+    if (perftPart) runPerft(f);
+    if (searchPart) runSignature(f);
+    if (evaluatePart) runEvaluation(f);
     int status = 0;
     if (recordOnly)
         for (const std::string& r : f.records) fprintf(table, "%s\n", r.c_str());
     else if (check)
         status = checkRecords(f, argv[2]);
     else
-        printTable(f);
+        printTable(f, perftPart, searchPart, evaluatePart);
     fflush(table);
     return status;
 }

@@ -37,9 +37,12 @@ inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& co
     unmakeMove(board, pieces, m, colour, 0, 0);
 }
 
-void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, GenMode mode) {
+// The moves of every piece of the side, piece codes PAWN to KING in turn,
+// squares and targets lowest first: the order the sort keeps among equal scores.
+template <GenMode mode>
+void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount, int colour) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
-    uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
+    const uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
     // Only king moves, moves of pinned pieces and answers to a check can leave
     // the king attacked. Out of check, with one king, safeTargets sorts those
     // out; in check (or with an absurd number of kings) each is tried on the board.
@@ -57,35 +60,79 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& count, in
     }
     const int16_t* values = PieceValues.value[colour];
     const uint64_t rights = board[BOARD_RIGHTS] << 30;
-    for (int piece = PAWN; piece <= KING; piece++) {
-        for (uint64_t set = board[colour] & board[piece]; set;) {
-            const int s = popLowestSquare(set);
-            uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, mode) & keep;
-            if (!targets) continue;
-            bool test = mustTest & SetMask[s];
-            if (test && kingSquare >= 0) {
+    int count = listCount;
+
+    auto addMoves = [&](int piece, int s, uint64_t targets) {
+        targets &= keep;
+        if (!targets) return;
+        bool tryEach = false;
+        if (mode == ALL_MOVES && (mustTest & SetMask[s])) {
+            if (kingSquare >= 0)
                 targets = safeTargets(board, colour, piece, s, targets, kingSquare, pinned);
-                test = false;
-                if (!targets) continue;
+            else
+                tryEach = true;
+            if (!targets) return;
+        }
+        // A pawn's targets all lie on one rank, so it promotes on all or none.
+        const int newPiece = pieceAfterMove(piece, lowestSquare(targets));
+        const Move base = uint64_t(s) | uint64_t(piece) << 18 | uint64_t(newPiece) << 22 | rights;
+        const int fromValue = values[piece * 64 + s];
+        const int16_t* toValues = values + newPiece * 64;
+        const int newMaterial = MaterialValue[newPiece];
+        // The move to t: a capture scores the victim against the piece after
+        // the move, any other move the change of the piece's value.
+        auto moveTo = [&](int t) {
+            const Move fields = base | uint64_t(t) * ((1u << 6) | (1u << 12));
+            int captured = EMPTY, score;
+            if (mode == QUIETS) {
+                score = toValues[t] - fromValue;
+            } else {
+                captured = int(pieces[t]);
+                const int captureScore = 16 * MaterialValue[captured] - newMaterial;
+                score = mode == CAPTURES || captured != EMPTY ? captureScore : toValues[t] - fromValue;
             }
-            // A pawn's targets all lie on one rank, so it promotes on all or none.
-            const int newPiece = pieceAfterMove(piece, lowestSquare(targets));
-            const Move base = uint64_t(s) | uint64_t(piece) << 18 | uint64_t(newPiece) << 22 | rights;
-            const int fromValue = values[piece * 64 + s];
+            return fields | uint64_t(captured) << 26 | uint64_t(int64_t(int16_t(score))) << 34;
+        };
+        // A piece has at most 27 targets; only near the end of the list does
+        // the room need a test at each move.
+        if (tryEach || count > MAX_MOVES - 28) {
             while (targets) {
-                const int t = popLowestSquare(targets);
-                const int captured = int(pieces[t]);
-                const int score = captured != EMPTY ? 16 * MaterialValue[captured] - MaterialValue[newPiece]
-                                                    : values[newPiece * 64 + t] - fromValue;
-                const Move m = base | uint64_t(t) << 6 | uint64_t(t) << 12 | uint64_t(captured) << 26 |
-                               uint64_t(int64_t(int16_t(score))) << 34;
-                if (test)
+                const Move m = moveTo(popLowestSquare(targets));
+                if (tryEach)
                     appendIfLegal(board, pieces, list, count, colour, m);
                 else
                     append(list, count, m);
             }
+            return;
         }
+        while (targets) list[count++] = moveTo(popLowestSquare(targets));
+    };
+
+    for (uint64_t set = board[colour] & board[PAWN]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(PAWN, s, pieceTargets(board, colour, PAWN, s, occupancy, mode));
     }
+    for (uint64_t set = board[colour] & board[KNIGHT]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(KNIGHT, s, LeaperFrom[LEAP_KNIGHT][s]);
+    }
+    for (uint64_t set = board[colour] & board[BISHOP]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(BISHOP, s, bishopAttacks(s, occupancy));
+    }
+    for (uint64_t set = board[colour] & board[ROOK]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(ROOK, s, rookAttacks(s, occupancy));
+    }
+    for (uint64_t set = board[colour] & board[QUEEN]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(QUEEN, s, queenAttacks(s, occupancy));
+    }
+    for (uint64_t set = board[colour] & board[KING]; set;) {
+        const int s = popLowestSquare(set);
+        addMoves(KING, s, LeaperFrom[LEAP_KING][s]);
+    }
+    listCount = count;
 }
 
 // En passant exists only right after the enemy pawn's double step.
@@ -205,7 +252,7 @@ bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMo
 
 int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     int count = 0;
-    addPieceMoves(board, pieces, list, count, colour, ALL_MOVES);
+    addPieceMoves<ALL_MOVES>(board, pieces, list, count, colour);
     addEnPassant(board, pieces, list, count, colour, previousMove);
     addCastling(board, pieces, list, count, colour);
     sortMoves(list, count);
@@ -215,7 +262,7 @@ int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Mov
 int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previousMove) {
     Move list[MAX_MOVES];
     int count = 0;
-    addPieceMoves(board, pieces, list, count, colour, ALL_MOVES);
+    addPieceMoves<ALL_MOVES>(board, pieces, list, count, colour);
     addEnPassant(board, pieces, list, count, colour, previousMove);
     addCastling(board, pieces, list, count, colour);
     return count;
@@ -223,7 +270,7 @@ int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previous
 
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     int count = 0;
-    addPieceMoves(board, pieces, list, count, colour, CAPTURES);
+    addPieceMoves<CAPTURES>(board, pieces, list, count, colour);
     addEnPassant(board, pieces, list, count, colour, previousMove);
     sortMoves(list, count);
     return count;
@@ -231,7 +278,7 @@ int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, 
 
 int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour) {
     int count = 0;
-    addPieceMoves(board, pieces, list, count, colour, QUIETS);
+    addPieceMoves<QUIETS>(board, pieces, list, count, colour);
     addCastling(board, pieces, list, count, colour);
     sortMoves(list, count);
     return count;
