@@ -62,7 +62,7 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount
     const uint64_t rights = board[BOARD_RIGHTS] << 30;
     int count = listCount;
 
-    auto addMoves = [&](int piece, int s, uint64_t targets) {
+    auto addMoves = [&](int piece, int s, uint64_t targets) __attribute__((always_inline)) {
         targets &= keep;
         if (!targets) return;
         bool tryEach = false;
