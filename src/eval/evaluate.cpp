@@ -56,18 +56,20 @@ CaptureTest captureTest(const uint64_t* board, int side) {
 // from the side's own view (pawn penalties included), and into captures the
 // squares of enemy pieces it can legally take. Each piece's attack set serves
 // both the mobility count and the captures.
-int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
+template <int (*countBits)(uint64_t)>
+inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint64_t* pieces, int side,
+                                                           uint64_t& captures) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t own = board[side], enemy = board[side ^ 1], notOwn = ~own;
     const CaptureTest test = captureTest(board, side);
     const uint64_t ownPawnSet = own & board[PAWN];
     // More than eight pawns only come from a set-up; the pawn-count tables stop at eight.
-    const int pawnCount = popCount(ownPawnSet);
+    const int pawnCount = countBits(ownPawnSet);
     const int ownPawns = pawnCount > 8 ? 8 : pawnCount;
     const int16_t* values = PieceValues.value[side];
     uint64_t taken = 0;
     int total = 0;
-    auto addCaptures = [&](int piece, int s, uint64_t attacks) {
+    auto addCaptures = [&](int piece, int s, uint64_t attacks) __attribute__((always_inline)) {
         const uint64_t targets = attacks & enemy;
         if (!targets) return;
         if (!(test.suspects & SetMask[s]))
@@ -87,31 +89,31 @@ int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
     // 10 for an own pawn directly behind, 10 for any enemy piece directly in front.
     const uint64_t doubled = side == WHITE ? ownPawnSet & (ownPawnSet << 8) : ownPawnSet & (ownPawnSet >> 8);
     const uint64_t blocked = side == WHITE ? ownPawnSet & (enemy >> 8) : ownPawnSet & (enemy << 8);
-    total -= 10 * (popCount(doubled) + popCount(blocked));
+    total -= 10 * (countBits(doubled) + countBits(blocked));
 
     for (uint64_t set = own & board[KNIGHT]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t attacks = LeaperFrom[LEAP_KNIGHT][s];
-        total += values[KNIGHT * 64 + s] + KnightPawnBonus[ownPawns] + KnightMobility[popCount(attacks & notOwn)];
+        total += values[KNIGHT * 64 + s] + KnightPawnBonus[ownPawns] + KnightMobility[countBits(attacks & notOwn)];
         addCaptures(KNIGHT, s, attacks);
     }
     for (uint64_t set = own & board[BISHOP]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t attacks = bishopAttacks(s, occupancy);
-        total += values[BISHOP * 64 + s] + BishopLineMobility[popCount(attacks & notOwn)];
+        total += values[BISHOP * 64 + s] + BishopLineMobility[countBits(attacks & notOwn)];
         addCaptures(BISHOP, s, attacks);
     }
     for (uint64_t set = own & board[ROOK]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t attacks = rookAttacks(s, occupancy);
-        total += values[ROOK * 64 + s] + RookPawnBonus[ownPawns] + RookLineMobility[popCount(attacks & notOwn)];
+        total += values[ROOK * 64 + s] + RookPawnBonus[ownPawns] + RookLineMobility[countBits(attacks & notOwn)];
         addCaptures(ROOK, s, attacks);
     }
     for (uint64_t set = own & board[QUEEN]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t lines = rookAttacks(s, occupancy), diagonals = bishopAttacks(s, occupancy);
-        total += values[QUEEN * 64 + s] + RookLineMobility[popCount(lines & notOwn)] +
-                 BishopLineMobility[popCount(diagonals & notOwn)];
+        total += values[QUEEN * 64 + s] + RookLineMobility[countBits(lines & notOwn)] +
+                 BishopLineMobility[countBits(diagonals & notOwn)];
         addCaptures(QUEEN, s, lines | diagonals);
     }
     for (uint64_t set = own & board[KING]; set;) {
@@ -121,6 +123,26 @@ int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
     }
     captures = taken;
     return total;
+}
+
+// The processor's bit count, for processors that have it; the two clones
+// below differ in nothing else.
+__attribute__((target("popcnt"))) inline int processorCount(uint64_t set) { return __builtin_popcountll(set); }
+
+__attribute__((target("popcnt"))) int sideTermsProcessorCount(uint64_t* board, uint64_t* pieces, int side,
+                                                              uint64_t& captures) {
+    return sideTermsCounted<processorCount>(board, pieces, side, captures);
+}
+
+int sideTermsPortableCount(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
+    return sideTermsCounted<popCount>(board, pieces, side, captures);
+}
+
+// Chosen at each call from the processor's feature bits (one load and test):
+// the default programs run on every processor, and use its bit count when it has one.
+int sideTerms(uint64_t* board, uint64_t* pieces, int side, uint64_t& captures) {
+    return __builtin_cpu_supports("popcnt") ? sideTermsProcessorCount(board, pieces, side, captures)
+                                            : sideTermsPortableCount(board, pieces, side, captures);
 }
 
 // A tenth of the material of the pieces standing on the threatened squares.
