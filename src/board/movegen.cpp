@@ -194,13 +194,24 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     return pinned;
 }
 
-// Each key holds the score (offset to be positive) above the list index
+// Stable by descending score: equal scores keep their generation order.
+// Each key of a longer list holds the score (offset to be positive) above the list index
 // counted down from 255, so the keys are distinct and their descending order
 // is exactly the stable order by descending score: equal scores keep their
 // generation order. The keys are sorted by insertion below a sentinel that
 // is above every key, then the moves are gathered in key order.
 void sortMoves(Move* list, int count) {
-    if (count < 2) return;
+    // Short lists (most capture lists) are cheaper to sort in place.
+    if (count <= 8) {
+        for (int i = 1; i < count; i++) {
+            const Move m = list[i];
+            const int score = moveScore(m);
+            int j = i;
+            for (; j > 0 && moveScore(list[j - 1]) < score; j--) list[j] = list[j - 1];
+            list[j] = m;
+        }
+        return;
+    }
     uint32_t keys[MAX_MOVES + 1];
     Move moves[MAX_MOVES];
     keys[0] = UINT32_MAX;
