@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/zobrist.h"
 #include "driver/state.h"
 #include "eval/tables.h"
 
@@ -69,23 +70,18 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
     const int16_t* values = PieceValues.value[side];
     uint64_t taken = 0;
     int total = 0;
-    auto addCaptures = [&](int piece, int s, uint64_t attacks) __attribute__((always_inline)) {
-        const uint64_t targets = attacks & enemy;
-        if (!targets) return;
-        if (!(test.suspects & SetMask[s]))
-            taken |= targets;
-        else if (test.king >= 0)
-            taken |= safeTargets(board, side, piece, s, targets, test.king, test.pinned);
-        else
-            taken |= triedCaptures(board, pieces, side, piece, s, targets);
+    // The captures of a piece that cannot expose its king all count at once;
+    // those of the suspects (the king, pinned pieces, every piece in check)
+    // are sorted out after the pass.
+    auto addCaptures = [&](int s, uint64_t attacks) __attribute__((always_inline)) {
+        if (!(test.suspects & SetMask[s])) taken |= attacks & enemy;
     };
 
-    const int pawnAttack = side == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK;
-    for (uint64_t set = ownPawnSet; set;) {
-        const int s = popLowestSquare(set);
-        total += values[PAWN * 64 + s];
-        addCaptures(PAWN, s, LeaperFrom[pawnAttack][s]);
-    }
+    for (uint64_t set = ownPawnSet; set;) total += values[PAWN * 64 + popLowestSquare(set)];
+    const uint64_t freePawns = ownPawnSet & ~test.suspects;
+    taken |= (side == WHITE ? ((freePawns & ~FILE_A_SET) << 7) | ((freePawns & ~FILE_H_SET) << 9)
+                            : ((freePawns & ~FILE_H_SET) >> 7) | ((freePawns & ~FILE_A_SET) >> 9)) &
+             enemy;
     // 10 for an own pawn directly behind, 10 for any enemy piece directly in front.
     const uint64_t doubled = side == WHITE ? ownPawnSet & (ownPawnSet << 8) : ownPawnSet & (ownPawnSet >> 8);
     const uint64_t blocked = side == WHITE ? ownPawnSet & (enemy >> 8) : ownPawnSet & (enemy << 8);
@@ -95,31 +91,36 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
         const int s = popLowestSquare(set);
         const uint64_t attacks = LeaperFrom[LEAP_KNIGHT][s];
         total += values[KNIGHT * 64 + s] + KnightPawnBonus[ownPawns] + KnightMobility[countBits(attacks & notOwn)];
-        addCaptures(KNIGHT, s, attacks);
+        addCaptures(s, attacks);
     }
     for (uint64_t set = own & board[BISHOP]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t attacks = bishopAttacks(s, occupancy);
         total += values[BISHOP * 64 + s] + BishopLineMobility[countBits(attacks & notOwn)];
-        addCaptures(BISHOP, s, attacks);
+        addCaptures(s, attacks);
     }
     for (uint64_t set = own & board[ROOK]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t attacks = rookAttacks(s, occupancy);
         total += values[ROOK * 64 + s] + RookPawnBonus[ownPawns] + RookLineMobility[countBits(attacks & notOwn)];
-        addCaptures(ROOK, s, attacks);
+        addCaptures(s, attacks);
     }
     for (uint64_t set = own & board[QUEEN]; set;) {
         const int s = popLowestSquare(set);
         const uint64_t lines = rookAttacks(s, occupancy), diagonals = bishopAttacks(s, occupancy);
         total += values[QUEEN * 64 + s] + RookLineMobility[countBits(lines & notOwn)] +
                  BishopLineMobility[countBits(diagonals & notOwn)];
-        addCaptures(QUEEN, s, lines | diagonals);
+        addCaptures(s, lines | diagonals);
     }
-    for (uint64_t set = own & board[KING]; set;) {
-        const int s = popLowestSquare(set);
-        total += values[KING * 64 + s];
-        addCaptures(KING, s, LeaperFrom[LEAP_KING][s]);
+    for (uint64_t set = own & board[KING]; set;) total += values[KING * 64 + popLowestSquare(set)];
+    for (uint64_t set = own & test.suspects; set;) {
+        const int s = popLowestSquare(set), piece = int(pieces[s]);
+        const uint64_t targets = pieceAttacks(side, piece, s, occupancy) & enemy;
+        if (!targets) continue;
+        if (test.king >= 0)
+            taken |= safeTargets(board, side, piece, s, targets, test.king, test.pinned);
+        else
+            taken |= triedCaptures(board, pieces, side, piece, s, targets);
     }
     captures = taken;
     return total;
