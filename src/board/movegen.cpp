@@ -195,20 +195,26 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
 }
 
 // Stable by descending score: equal scores keep their generation order.
-// Each key of a longer list holds the score (offset to be positive) above the list index
+// Each key holds the score (offset to be positive) above the list index
 // counted down from 255, so the keys are distinct and their descending order
 // is exactly the stable order by descending score: equal scores keep their
 // generation order. The keys are sorted by insertion below a sentinel that
 // is above every key, then the moves are gathered in key order.
 void sortMoves(Move* list, int count) {
-    // Short lists (most capture lists) are cheaper to sort in place.
+    if (count < 2) return;
+    // Short lists (most capture lists): each move's place is the number of
+    // keys above its own, counted without a branch to mispredict.
     if (count <= 8) {
-        for (int i = 1; i < count; i++) {
-            const Move m = list[i];
-            const int score = moveScore(m);
-            int j = i;
-            for (; j > 0 && moveScore(list[j - 1]) < score; j--) list[j] = list[j - 1];
-            list[j] = m;
+        uint32_t keys[8];
+        Move moves[8];
+        for (int i = 0; i < count; i++) {
+            moves[i] = list[i];
+            keys[i] = uint32_t(moveScore(list[i]) + 32768) << 8 | uint32_t(255 - i);
+        }
+        for (int i = 0; i < count; i++) {
+            int place = 0;
+            for (int j = 0; j < count; j++) place += keys[j] > keys[i];
+            list[place] = moves[i];
         }
         return;
     }
