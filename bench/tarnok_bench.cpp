@@ -52,7 +52,9 @@ struct PerftRow {
 const PerftRow PerftRows[3] = {
     {"knights", "setboard 8/1n4N1/2k5/8/8/5K2/1N4n1/8 w ---- - 0 1", 5, {1, 14, 195, 2760, 38675, 570726}},
     {"endgame", "setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1", 5, {1, 14, 191, 2812, 43238, 674624}},
-    {"middlegame", "setboard r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10", 3,
+    {"middlegame",
+     "setboard r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10",
+     3,
      {1, 46, 2079, 89890}},
 };
 
@@ -240,13 +242,13 @@ void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluate
     fprintf(table, "Tarnok benchmark, %s-bit build\n\n", build);
     fprintf(table, "%-44s %14s %9s %14s\n", "figure", "count", "seconds", "per second");
     if (perftPart) {
-        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft 5, initial position: lists", f.perftLists,
-                f.perftSeconds, f.perftLists / f.perftSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft 5, initial position: lists", f.perftLists, f.perftSeconds,
+                f.perftLists / f.perftSeconds);
         fprintf(table, "%-44s %14.0f %9.3f %14.0f\n",
                 f.publishedMatch ? "perft, 3 published positions: lists" : "perft, 3 published positions: WRONG COUNT",
                 f.publishedLists, f.publishedSeconds, f.publishedLists / f.publishedSeconds);
-        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft command recursion: positions", 5072213.0,
-                f.commandSeconds, 5072213.0 / f.commandSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft command recursion: positions", 5072213.0, f.commandSeconds,
+                5072213.0 / f.commandSeconds);
     }
     if (searchPart) {
         char label[64];
