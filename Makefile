@@ -9,6 +9,7 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 BOOK ?=
@@ -18,7 +19,7 @@ CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1500
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
             -DTARNOK_BOOK="$(BOOK)"
 
-.PHONY: all deps deps-test build run test test-normal test-sanitize test-fuzz install uninstall clean
+.PHONY: all deps deps-test build run test test-normal test-sanitize test-fuzz bench install uninstall clean
 
 all: build
 
@@ -60,5 +61,14 @@ install: build
 uninstall:
 	@scripts/installed-files.sh remove $(BUILD_DIR)/installed-files.txt
 
+# The benchmark table of both builds, run by hand (docs/performance.md); a
+# tree of its own, without the tests.
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tarnok_bench64 tarnok_bench32
+	@$(BENCH_DIR)/tarnok_bench64
+	@echo
+	@$(BENCH_DIR)/tarnok_bench32
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -9,6 +9,7 @@ uint64_t LeaperTo[LEAP_KINDS][64];
 uint64_t RookMask[64], BishopMask[64];
 int RookShift[64], BishopShift[64];
 int RookOffset[64], BishopOffset[64];
+uint64_t LineThrough[64][64];
 uint64_t RookAttacks[ROOK_TABLE_SIZE];
 uint64_t BishopAttacks[BISHOP_TABLE_SIZE];
 
@@ -39,6 +40,27 @@ uint64_t relevantMask(int square, const Direction* directions) {
         }
     }
     return mask;
+}
+
+// Squares from square to the edge in one direction, square excluded.
+uint64_t rayToEdge(int square, Direction d) {
+    uint64_t ray = 0;
+    for (int f = fileOf(square) + d.df, r = rankOf(square) + d.dr; f >= 0 && f <= 7 && r >= 0 && r <= 7;
+         f += d.df, r += d.dr)
+        ray |= SetMask[8 * r + f];
+    return ray;
+}
+
+void initLines() {
+    for (int a = 0; a < 64; a++)
+        for (int b = 0; b < 64; b++) LineThrough[a][b] = 0;
+    for (int a = 0; a < 64; a++)
+        for (int d = 0; d < 8; d++) {
+            const Direction step = d < 4 ? RookDirections[d] : BishopDirections[d - 4];
+            const uint64_t ray = rayToEdge(a, step);
+            const uint64_t line = ray | rayToEdge(a, Direction{-step.df, -step.dr}) | SetMask[a];
+            for (uint64_t set = ray; set;) LineThrough[a][popLowestSquare(set)] = line;
+        }
 }
 
 uint64_t walkAttacks(int square, uint64_t occupancy, const Direction* directions) {
@@ -92,6 +114,7 @@ void initSliderTables() {
     initSquareMasks();
     initSliderSet(RookDirections, RookMask, RookShift, RookOffset, RookMagic, RookAttacks);
     initSliderSet(BishopDirections, BishopMask, BishopShift, BishopOffset, BishopMagic, BishopAttacks);
+    initLines();
 }
 
 void initLeaperTables() {

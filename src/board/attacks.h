@@ -24,6 +24,10 @@ constexpr int BISHOP_TABLE_SIZE = 5248;
 extern uint64_t LeaperFrom[LEAP_KINDS][64];  // squares a piece of that kind on s reaches
 extern uint64_t LeaperTo[LEAP_KINDS][64];    // squares from which a piece of that kind reaches t
 
+// LineThrough[a][b]: the whole rank, file or diagonal through both squares,
+// edge to edge, when they share one (a != b); else 0.
+extern uint64_t LineThrough[64][64];
+
 extern uint64_t RookMask[64], BishopMask[64];  // relevant occupancy, edges excluded
 extern int RookShift[64], BishopShift[64];     // 64 - popCount(mask)
 extern int RookOffset[64], BishopOffset[64];   // first entry of the square's block
@@ -59,7 +63,7 @@ inline uint64_t pieceAttacks(int colour, int piece, int square, uint64_t occupan
     }
 }
 
-void initSliderTables();  // square masks first, then rook and bishop tables
+void initSliderTables();  // square masks first, then rook and bishop tables and the lines
 void initLeaperTables();
 
 // Attack set of one slider by walking its rays; the table builder's reference.

@@ -62,10 +62,16 @@ inline int moveScore(Move m) { return int16_t(uint16_t(m >> 34)); }
 // Same from, to, capture square, piece, new piece and captured piece.
 inline bool sameMove(Move a, Move b) { return ((a ^ b) & MOVE_IDENTITY_MASK) == 0; }
 
-// Square of the lowest set bit; the set must not be empty.
+// Square of the lowest set bit; the set must not be empty. A 32-bit build
+// scans the two halves itself: its 64-bit scan is a library call.
 inline int lowestSquare(uint64_t set) {
     assert(set);
+#if UINTPTR_MAX == 0xffffffffu
+    const uint32_t low = uint32_t(set);
+    return low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(set >> 32));
+#else
     return __builtin_ctzll(set);
+#endif
 }
 // Lowest set square, removed from the set.
 inline int popLowestSquare(uint64_t& set) {
@@ -78,6 +84,15 @@ inline int popLowestSquare(uint64_t& set) {
 inline int popCount(uint64_t set) {
 #ifdef __POPCNT__
     return __builtin_popcountll(set);
+#elif UINTPTR_MAX == 0xffffffffu
+    // The same count on the two 32-bit halves, in the 32-bit build's own words.
+    uint32_t low = uint32_t(set), high = uint32_t(set >> 32);
+    low = low - ((low >> 1) & 0x55555555u);
+    high = high - ((high >> 1) & 0x55555555u);
+    low = (low & 0x33333333u) + ((low >> 2) & 0x33333333u);
+    high = (high & 0x33333333u) + ((high >> 2) & 0x33333333u);
+    const uint32_t sum = ((low + (low >> 4)) & 0x0f0f0f0fu) + ((high + (high >> 4)) & 0x0f0f0f0fu);
+    return int((sum * 0x01010101u) >> 24);
 #else
     set = set - ((set >> 1) & 0x5555555555555555ull);
     set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);

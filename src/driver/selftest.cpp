@@ -47,6 +47,12 @@ const SuiteRow Suite[6] = {
 }  // namespace
 
 void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove) {
+    // Each position of the last ply adds one and nothing else: one ply above
+    // it, the count of the legal moves is all that is needed.
+    if (depth + 1 == searchDepth) {
+        nodeCount += 1 + uint32_t(countLegalMoves(board, pieces, side, previousMove));
+        return;
+    }
     Move list[MAX_MOVES];
     int count = generateMoves(board, pieces, list, side, previousMove);
     nodeCount++;

@@ -84,13 +84,28 @@ inline constexpr int16_t SquareBonus[64] = {
 // clang-format on
 
 // White reads the tables turned through half a turn (s ^ 63), Black as they stand.
-inline int tableIndex(int colour, int square) { return colour == WHITE ? square ^ 63 : square; }
+constexpr int tableIndex(int colour, int square) { return colour == WHITE ? square ^ 63 : square; }
+
+// Material, placement and square bonus of every piece code 0..7 on every
+// square, per colour, added up once: element [colour][piece * 64 + square].
+struct PieceValueTable {
+    int16_t value[2][8 * 64];
+};
+constexpr PieceValueTable makePieceValueTable() {
+    PieceValueTable t{};
+    for (int colour = WHITE; colour <= BLACK; colour++)
+        for (int piece = 0; piece < 8; piece++)
+            for (int square = 0; square < 64; square++) {
+                const int i = tableIndex(colour, square);
+                t.value[colour][piece * 64 + square] =
+                    int16_t(MaterialValue[piece] + PieceSquare[piece * 64 + i] + SquareBonus[i]);
+            }
+    return t;
+}
+inline constexpr PieceValueTable PieceValues = makePieceValueTable();
 
 // Value of a piece on a square from its owner's side, without pawn penalties.
-inline int pieceValueAt(int colour, int piece, int square) {
-    int i = tableIndex(colour, square);
-    return MaterialValue[piece] + PieceSquare[piece * 64 + i] + SquareBonus[i];
-}
+inline int pieceValueAt(int colour, int piece, int square) { return PieceValues.value[colour][piece * 64 + square]; }
 
 // Signed contribution (White positive) of one piece, pawn penalties included:
 // 10 for an own pawn directly behind, 10 for any enemy piece directly in front.

@@ -1,0 +1,329 @@
+// The engine's benchmark and its signature. One table: move-generation
+// counts (a legal list generated and sorted at every counted node), the
+// search signature (fixed positions, fixed depth, an empty table of fixed
+// size, no book) and the speed of the static evaluation over the same
+// positions.
+//
+//   tarnok_bench64                 the table (likewise tarnok_bench32)
+//   tarnok_bench64 perft|search|evaluate   one part of the table only
+//   tarnok_bench64 --record        the checked values only, one per line
+//   tarnok_bench64 --check FILE    the checked values against FILE; exit 1 on a difference
+//
+// The checked values are every count, move, score, node total and
+// evaluation; times are never among them.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "driver/movetext.h"
+#include "driver/selftest.h"
+#include "driver/state.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// 16 MB is 2^19 slots in both builds (an exact power of two, whatever the rounding).
+constexpr int SIGNATURE_TABLE_MB = 16;
+constexpr int EVALUATION_ROUNDS = 20000;
+
+// Published positions with published per-depth counts of leaf positions.
+// Their counts stop before the first promotion in the tree (the engine only
+// ever promotes to a queen) and they hold no castling that the engine's
+// stricter rule would refuse.
+struct PerftRow {
+    const char* name;
+    const char* position;
+    int depth;
+    uint64_t counts[7];  // counts[d]: positions d plies below the root
+};
+
+const PerftRow PerftRows[3] = {
+    {"knights", "setboard 8/1n4N1/2k5/8/8/5K2/1N4n1/8 w ---- - 0 1", 5, {1, 14, 195, 2760, 38675, 570726}},
+    {"endgame", "setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1", 5, {1, 14, 191, 2812, 43238, 674624}},
+    {"middlegame",
+     "setboard r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10",
+     3,
+     {1, 46, 2079, 89890}},
+};
+
+// The signature positions: openings, middlegames, tactical tests, endgames
+// and positions with the side to move in check, each with the depth of its
+// search (chosen so that no single position dominates the total). A change of
+// the search's behaviour changes the node total; the values the tests check
+// are in tests/bench_expected.txt.
+struct SignatureRow {
+    const char* position;
+    int depth;
+};
+
+const SignatureRow SignaturePositions[] = {
+    // openings
+    {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 7},
+    {"setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 6},
+    {"setboard r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6},
+    {"setboard rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4", 5},
+    {"setboard r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", 6},
+    {"setboard rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP3PPP/R1BQKB1R w KQ-- - 0 6", 5},
+    // middlegames
+    {"setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},
+    {"setboard r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10", 5},
+    {"setboard 2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b ---- - 0 1", 6},
+    {"setboard r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w ---- - 0 1", 5},
+    {"setboard rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1", 6},
+    {"setboard 2r1nrk1/p2q1ppp/bp1p4/n1pPp3/P1P1P3/2PBB1N1/4QPPP/R4RK1 w ---- - 0 1", 5},
+    {"setboard r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b ---- - 0 1", 6},
+    {"setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ-- - 0 8", 5},
+    {"setboard r2q1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/R2Q1RK1 w ---- - 0 10", 5},
+    // tactical tests
+    {"setboard 1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b ---- - 0 1", 7},
+    {"setboard 3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w ---- - 0 1", 5},
+    {"setboard 2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w ---- - 0 1", 7},
+    {"setboard 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w ---- - 0 1", 7},
+    {"setboard 8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b ---- - 0 1", 7},
+    {"setboard 5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN b ---- - 0 1", 6},
+    {"setboard r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w ---- - 0 1", 7},
+    // endgames
+    {"setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1", 7},
+    {"setboard 8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w ---- - 0 1", 10},
+    {"setboard 4k3/8/8/8/8/8/8/3QK3 w ---- - 0 1", 6},
+    {"setboard 1K1k4/1P6/8/8/8/8/r7/2R5 w ---- - 0 1", 7},
+    {"setboard 8/8/8/4k3/8/8/4P3/4K3 w ---- - 0 1", 9},
+    {"setboard 8/3k4/8/2n5/8/2N2K2/5P2/8 w ---- - 0 1", 7},
+    // the side to move in check
+    {"setboard rnbqk1nr/pppp1ppp/8/4p3/1b1P4/8/PPP1PPPP/RNBQKBNR w KQkq - 1 3", 7},
+    {"setboard r1bqkbnr/pppp1ppp/2nN4/4p3/4P3/8/PPPP1PPP/R1BQKBNR b KQkq - 0 4", 6},
+    {"setboard 8/8/8/3k4/8/8/1q6/K7 w ---- - 0 1", 9},
+};
+constexpr int SIGNATURE_COUNT = int(sizeof SignaturePositions / sizeof SignaturePositions[0]);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The engine prints its diagrams and thinking lines on standard output; the
+// table goes to a copy of it taken before standard output is silenced.
+FILE* table = nullptr;
+
+void silenceEngineOutput() {
+    table = fdopen(dup(fileno(stdout)), "w");
+    if (!table || !freopen("/dev/null", "w", stdout)) {
+        fprintf(stderr, "cannot redirect the engine's output\n");
+        exit(2);
+    }
+}
+
+// Counts the positions d plies below the root into counts[d], generating the
+// legal list at every counted node, the leaves included (the self-test's way).
+uint64_t listsGenerated = 0;
+void countTree(uint64_t* board, uint64_t* pieces, int side, int ply, int depth, Move previousMove, uint64_t* counts) {
+    Move list[MAX_MOVES];
+    const int count = generateMoves(board, pieces, list, side, previousMove);
+    listsGenerated++;
+    counts[ply]++;
+    if (ply == depth) return;
+    for (int i = 0; i < count; i++) {
+        makeMove(board, pieces, list[i], side, 0, previousMove);
+        countTree(board, pieces, side ^ 1, ply + 1, depth, list[i], counts);
+        unmakeMove(board, pieces, list[i], side, 0, 0);
+    }
+}
+
+struct Figures {
+    std::vector<std::string> records;  // the checked values
+    double perftSeconds = 0, perftLists = 0;
+    double publishedSeconds = 0, publishedLists = 0;
+    double commandSeconds = 0;
+    double searchSeconds = 0;
+    uint64_t signatureNodes = 0;
+    double evaluateSeconds = 0, evaluateCalls = 0;
+    bool publishedMatch = true;
+};
+
+void record(Figures& f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void record(Figures& f, const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    f.records.push_back(line);
+}
+
+void runPerft(Figures& f) {
+    // The self-test's count from the initial position, with a list at every node.
+    setupPosition(INITIAL_POSITION);
+    uint64_t counts[8] = {};
+    listsGenerated = 0;
+    auto start = std::chrono::steady_clock::now();
+    countTree(gameBoard, gamePieces, sideToMove, 0, 5, 0, counts);
+    f.perftSeconds = secondsSince(start);
+    f.perftLists = double(listsGenerated);
+    record(f, "perft initial 5 %llu", (unsigned long long)listsGenerated);
+
+    // The published positions, each count against its published value.
+    listsGenerated = 0;
+    start = std::chrono::steady_clock::now();
+    for (const PerftRow& row : PerftRows) {
+        setupPosition(row.position);
+        uint64_t rowCounts[8] = {};
+        countTree(gameBoard, gamePieces, sideToMove, 0, row.depth, 0, rowCounts);
+        std::string line = std::string("perft ") + row.name;
+        for (int d = 1; d <= row.depth; d++) {
+            line += " " + std::to_string(rowCounts[d]);
+            if (rowCounts[d] != row.counts[d]) f.publishedMatch = false;
+        }
+        f.records.push_back(line);
+    }
+    f.publishedSeconds = secondsSince(start);
+    f.publishedLists = double(listsGenerated);
+
+    // The "perft" command's own recursion, which may count its last ply
+    // without lists; the same count.
+    setupPosition(INITIAL_POSITION);
+    searchDepth = 5;
+    nodeCount = 0;
+    start = std::chrono::steady_clock::now();
+    perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    f.commandSeconds = secondsSince(start);
+    record(f, "perft command 5 %u", nodeCount);
+}
+
+void runSignature(Figures& f) {
+    memoryMB = SIGNATURE_TABLE_MB;
+    bookEnabled = 0;
+    for (int i = 0; i < SIGNATURE_COUNT; i++) {
+        ttResize();
+        gamePly = 0;
+        lastMove = 0;
+        setupPosition(SignaturePositions[i].position);
+        npsEstimate = measuredNps = 1000000.0;
+        moveTimeBudget = 1e9;
+        auto start = std::chrono::steady_clock::now();
+        const Move m = rootSearch(gameBoard, gamePieces, sideToMove, SignaturePositions[i].depth, 0);
+        f.searchSeconds += secondsSince(start);
+        char text[6] = "none";
+        if (m) moveText(m, text);
+        record(f, "search %02d depth %d %s %d %u", i + 1, SignaturePositions[i].depth, text, lastScore, nodeCount);
+        f.signatureNodes += nodeCount;
+    }
+    record(f, "signature %llu", (unsigned long long)f.signatureNodes);
+    ttRelease();
+}
+
+void runEvaluation(Figures& f) {
+    gamePly = 0;
+    for (int i = 0; i < SIGNATURE_COUNT; i++) {
+        setupPosition(SignaturePositions[i].position);
+        const int check = inCheck(gameBoard, sideToMove);
+        const int score = evaluate(gameBoard, gamePieces, sideToMove, check, 0);
+        long long sum = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (int r = 0; r < EVALUATION_ROUNDS; r++) sum += evaluate(gameBoard, gamePieces, sideToMove, check, r & 7);
+        f.evaluateSeconds += secondsSince(start);
+        f.evaluateCalls += EVALUATION_ROUNDS;
+        record(f, "evaluate %02d %d %lld", i + 1, score, sum);
+    }
+}
+
+void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluatePart) {
+    const char* build = sizeof(void*) == 8 ? "64" : "32";
+    fprintf(table, "Tarnok benchmark, %s-bit build\n\n", build);
+    fprintf(table, "%-44s %14s %9s %14s\n", "figure", "count", "seconds", "per second");
+    if (perftPart) {
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft 5, initial position: lists", f.perftLists, f.perftSeconds,
+                f.perftLists / f.perftSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n",
+                f.publishedMatch ? "perft, 3 published positions: lists" : "perft, 3 published positions: WRONG COUNT",
+                f.publishedLists, f.publishedSeconds, f.publishedLists / f.publishedSeconds);
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "perft command recursion: positions", 5072213.0, f.commandSeconds,
+                5072213.0 / f.commandSeconds);
+    }
+    if (searchPart) {
+        char label[64];
+        snprintf(label, sizeof label, "search signature, %d positions: nodes", SIGNATURE_COUNT);
+        fprintf(table, "%-44s %14llu %9.3f %14.0f\n", label, (unsigned long long)f.signatureNodes, f.searchSeconds,
+                double(f.signatureNodes) / f.searchSeconds);
+    }
+    if (evaluatePart)
+        fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "evaluate calls", f.evaluateCalls, f.evaluateSeconds,
+                f.evaluateCalls / f.evaluateSeconds);
+    if (searchPart) fprintf(table, "\nsignature: %llu nodes\n", (unsigned long long)f.signatureNodes);
+    fprintf(table, "\nReproduce: make bench (both builds), or build/tarnok_bench%s [perft|search|evaluate]\n", build);
+    fprintf(table, "after building; docs/performance.md gives the paired timing runs and the figures.\n");
+}
+
+int checkRecords(const Figures& f, const char* path) {
+    FILE* in = fopen(path, "r");
+    if (!in) {
+        fprintf(table, "cannot read %s\n", path);
+        return 2;
+    }
+    std::vector<std::string> expected;
+    char line[256];
+    while (fgets(line, sizeof line, in)) {
+        line[strcspn(line, "\r\n")] = 0;
+        if (line[0] && line[0] != '#') expected.push_back(line);
+    }
+    fclose(in);
+    int differences = 0;
+    const size_t n = expected.size() > f.records.size() ? expected.size() : f.records.size();
+    for (size_t i = 0; i < n; i++) {
+        const std::string want = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string got = i < f.records.size() ? f.records[i] : "(nothing)";
+        if (want != got) {
+            fprintf(table, "expected: %s\n     got: %s\n", want.c_str(), got.c_str());
+            differences++;
+        }
+    }
+    if (!f.publishedMatch) {
+        fprintf(table, "a published perft count differs\n");
+        differences++;
+    }
+    fprintf(table, "%s: %zu values, %d differences\n", differences ? "FAILED" : "passed", f.records.size(),
+            differences);
+    return differences ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* part = argc == 2 ? argv[1] : "";
+    const bool recordOnly = strcmp(part, "--record") == 0;
+    const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
+    const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0;
+    if (argc > 1 && !recordOnly && !check && !onePart) {
+        fprintf(stderr, "usage: %s [perft | search | evaluate | --record | --check FILE]\n", argv[0]);
+        return 2;
+    }
+    const bool perftPart = !onePart || strcmp(part, "perft") == 0;
+    const bool searchPart = !onePart || strcmp(part, "search") == 0;
+    const bool evaluatePart = !onePart || strcmp(part, "evaluate") == 0;
+    silenceEngineOutput();
+    initSliderTables();
+    initLeaperTables();
+    Figures f;
+    if (perftPart) runPerft(f);
+    if (searchPart) runSignature(f);
+    if (evaluatePart) runEvaluation(f);
+    int status = 0;
+    if (recordOnly)
+        for (const std::string& r : f.records) fprintf(table, "%s\n", r.c_str());
+    else if (check)
+        status = checkRecords(f, argv[2]);
+    else
+        printTable(f, perftPart, searchPart, evaluatePart);
+    fflush(table);
+    return status;
+}
