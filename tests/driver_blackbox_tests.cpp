@@ -117,11 +117,11 @@ RefBoard applyMove(RefBoard b, const std::string& text) {
     return b;
 }
 
-// Every legal move as text. The user may castle whenever the board allows it,
-// whatever the rights say (the engine reads a set-up's castling field by
-// position and may hold fewer rights than the front end); the engine's own
-// moves keep to the rights.
-std::vector<std::string> legalMoves(const RefBoard& b, bool castleByBoard) {
+// Every legal move as text, castling by the rights of the laws: those of the
+// set-up's castling field (by letter), lost once the king or the rook leaves
+// its square or the rook is captured there. The engine reads a set-up's field
+// by position and may castle in fewer cases; it never castles in more.
+std::vector<std::string> legalMoves(const RefBoard& b) {
     std::vector<std::string> candidates;
     const int us = b.side, them = us ^ 1;
     auto add = [&](int from, int to) {
@@ -166,7 +166,7 @@ std::vector<std::string> legalMoves(const RefBoard& b, bool castleByBoard) {
     if (b.square[home] == pieceOf(us, 'k') && !attacked(b, home, them))
         for (int step : {1, -1}) {
             const int rook = step > 0 ? home + 3 : home - 4;
-            if (!castleByBoard && !b.rights[2 * us + (step > 0 ? 0 : 1)]) continue;
+            if (!b.rights[2 * us + (step > 0 ? 0 : 1)]) continue;
             if (b.square[rook] != pieceOf(us, 'r')) continue;
             bool clear = true;
             for (int s = home + step; s != rook; s += step) clear = clear && b.square[s] == '-';
@@ -273,7 +273,7 @@ std::string readStartup(Cursor& c) {
 
 // The root search's output and the engine's move, after "go" or as the answer to a user move.
 void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
-    const std::vector<std::string> legal = legalMoves(g.board, false);
+    const std::vector<std::string> legal = legalMoves(g.board);
     if (legal.empty()) return;  // no move: nothing is printed
     bool header = false;
     std::string shown;
@@ -318,7 +318,7 @@ void readUserMove(Cursor& c, Game& g, Reply& r, std::string word) {
     if (word.empty()) return;  // no word to read: ignored
     std::string move = word;
     if (move.size() == 5 && std::strchr("QRBN", move[4])) move[4] = char(std::tolower(move[4]));
-    if (!contains(legalMoves(g.board, true), move)) {
+    if (!contains(legalMoves(g.board), move)) {
         c.expect("Illegal move: " + word + "\n");
         return;
     }
@@ -575,6 +575,18 @@ TEST_P(DriverSession, UserMovesAreJudgedByTheLaws) {
         {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "!e1c1 b1c3", "#3 --N-----"},       // b1 occupied
         {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "!e1c1 a1a2", "#2 R-------"},       // crossing d1 attacked
         {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", "!e1g1 !e1c1 e1e2", "#2 ----K---"},  // no rooks
+        // castling after the king or a rook has moved and come back, or a rook
+        // was captured on its corner and another took its place
+        {InitialFen.c_str(), "e2e4 e7e5 g1f3 g8f6 f1e2 f8e7 e1f1 e8f8 f1e1 f8e8 !e1g1 d2d3 !e8g8 d7d6",
+         "#6 ---p-n--"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1d1 e8d8 d1e1 d8e8 !e1g1 !e1c1 e1e2 !e8g8 !e8c8 e8e7",
+         "#7 ----k---"},
+        {"r3k2r/3p1p2/8/8/8/8/3P1P2/R3K2R w KQkq - 0 1", "h1h2 h8h7 h2h1 h7h8 !e1g1 e1c1 !e8g8 e8c8", "#8 --kr---r"},
+        {"r3k2r/3p1p2/8/8/8/8/3P1P2/R3K2R w KQkq - 0 1", "a1a2 a8a7 a2a1 a7a8 !e1c1 e1g1 !e8c8 e8g8", "#8 r----rk-"},
+        {"4k3/8/8/8/8/8/5n1R/R3K2R b KQ - 0 1", "f2h1 h2h1 e8e7 !e1g1 e1c1", "#1 --KR---R"},
+        {"r3k2r/5N1r/8/8/8/8/8/4K3 w kq - 0 1", "f7h8 h7h8 e1e2 !e8g8 e8c8", "#8 --kr---r"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "!e1g1 !e1c1 e1f1 !e8g8 !e8c8 e8d8", "#8 r--k---r"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", "!e1c1 e1g1 !e8g8 e8c8", "#8 --kr---r"},
         // en passant: right after the double step, or after a set-up naming the square
         {InitialFen.c_str(), "e2e4 a7a6 e4e5 d7d5 e5d6", "#5 --------"},
         {InitialFen.c_str(), "e2e4 a7a6 e4e5 d7d5 h2h3 h7h6 !e5d6 e5e6", "#6 p---P--p"},
@@ -699,7 +711,7 @@ TEST_P(DriverSelfTest, SuiteReportsSixBlocksAndConsistentTotals) {
             unsigned long lastNodes = 0;
             while ((l = c.line()).rfind("searched: ", 0) != 0) {
                 if (std::regex_match(l, m, ThinkingLine)) {
-                    if (!contains(legalMoves(board, false), m[5])) throw Mismatch{"illegal move in " + l};
+                    if (!contains(legalMoves(board), m[5])) throw Mismatch{"illegal move in " + l};
                     lastDepth = std::stoi(m[1]);
                     lastNodes = std::stoul(m[4]);
                 } else if (l[0] != '#' && l != "depth score time nodes move") {
@@ -710,7 +722,7 @@ TEST_P(DriverSelfTest, SuiteReportsSixBlocksAndConsistentTotals) {
             EXPECT_EQ(l, std::string("searched: ") + rows[row].printed);
             c.expect("found:move ");
             const std::string move = c.line();
-            if (!contains(legalMoves(board, false), move)) throw Mismatch{"found an illegal move " + move};
+            if (!contains(legalMoves(board), move)) throw Mismatch{"found an illegal move " + move};
             found += move == rows[row].key;
             l = c.line();
             if (!std::regex_match(l, m, std::regex(R"(time: (\d+\.\d{6}) )")))

@@ -27,13 +27,23 @@ void writeFile(const std::string& path, const std::string& bytes) {
     fclose(f);
 }
 
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
 }  // namespace
 
 EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds,
-                    const std::string* bookBytes) {
+                    const std::string* bookBytes, const std::vector<std::string>& arguments, bool separateErrors) {
     EngineRun run;
     std::string dir = makeScratchDirectory();
-    std::string inputPath = dir + "/input.txt";
+    std::string inputPath = dir + "/input.txt", errorsPath = dir + "/errors.txt";
     writeFile(inputPath, input);
     if (bookBytes) writeFile(dir + "/book.bin", *bookBytes);
 
@@ -45,10 +55,18 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
         int in = open(inputPath.c_str(), O_RDONLY);
         dup2(in, 0);
         dup2(out[1], 1);
-        dup2(out[1], 2);
+        if (separateErrors) {
+            int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(errors, 2);
+        } else {
+            dup2(out[1], 2);
+        }
         close(out[0]);
         close(out[1]);
-        execl(binary.c_str(), binary.c_str(), (char*)nullptr);
+        std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -72,10 +90,14 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
     int status = 0;
     waitpid(pid, &status, 0);
     if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    if (separateErrors) run.errors = readFile(errorsPath);
     // A sanitizer build reports on the engine's own output streams.
-    EXPECT_EQ(run.output.find("runtime error:"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    for (const std::string* stream : {&run.output, &run.errors}) {
+        EXPECT_EQ(stream->find("runtime error:"), std::string::npos) << *stream;
+        EXPECT_EQ(stream->find("Sanitizer"), std::string::npos) << *stream;
+    }
     unlink(inputPath.c_str());
+    unlink(errorsPath.c_str());
     if (bookBytes) unlink((dir + "/book.bin").c_str());
     rmdir(dir.c_str());
     return run;

@@ -3,17 +3,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct EngineRun {
-    std::string output;
+    std::string output;  // standard output, and standard error unless kept apart
+    std::string errors;  // standard error when kept apart
     int exitStatus = -1;  // -1 when it did not exit normally
     bool timedOut = false;
 };
 
 // Starts binary in a fresh empty working directory (no book.bin there unless
 // bookBytes is given, in which case they are written to book.bin first).
+// The arguments follow the program name; with separateErrors standard error
+// lands in errors instead of output.
 EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
-                    const std::string* bookBytes = nullptr);
+                    const std::string* bookBytes = nullptr, const std::vector<std::string>& arguments = {},
+                    bool separateErrors = false);
 
 // The output after the start-up block (banner, initial diagram, speed-check line).
 std::string afterStartup(const std::string& output);

@@ -2,14 +2,20 @@
 // and the thinking output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "eval/evaluate.h"
+#include "driver/clock.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "test_support.h"
 
 namespace {
+
+// Deep enough for the table to bring a move of an earlier search forward.
+constexpr int GAME_SEARCH_DEPTH = 5;
 
 // Independent of the search: side forces mate within n of its own moves.
 bool forcesMate(int side, int n, Move previousMove) {
@@ -254,6 +260,51 @@ TEST_F(Search, ThinkingOutputFormat) {
     EXPECT_EQ(lastDepth, 4);
 }
 
+// In a game the table's move from an earlier search leads the iteration, so
+// entries before it in the list are searched after it and may raise the best
+// score before the loop reaches it; its entry must keep its own score.
+TEST_F(Search, FirstMoveKeepsTheScoreOfItsOwnSearch) {
+    setUpFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    for (int i = 0; i < 3; i++) {  // the engine plays both sides, as after "go"
+        GameHistory[gamePly] = gameBoard[BOARD_KEY];
+        const Move m = search(GAME_SEARCH_DEPTH);
+        makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+        lastMove = m;
+        sideToMove ^= 1;
+        gamePly++;
+    }
+    Move list[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    const TTEntry* entry = ttLookup(gameBoard[BOARD_KEY]);
+    ASSERT_TRUE(entry && entry->bound != BOUND_UPPER && entry->move);
+    const Move first = entry->move;
+    int at = 0;
+    while (at < count && !sameMove(list[at], first)) at++;
+    ASSERT_LT(at, count);
+    ASSERT_GT(at, 0) << "the table's move should not lead the generated list";
+
+    // The first move's own full-window score, from the same table the
+    // iteration will see.
+    std::vector<TTEntry> saved(ttTable, ttTable + ttEntryCount);
+    const uint64_t rootKey = gameBoard[BOARD_KEY];
+    nodeBudget = 1e9;
+    makeMove(gameBoard, gamePieces, first, sideToMove, 1, lastMove);
+    const int16_t own = int16_t(-alphaBeta(gameBoard, gamePieces, sideToMove ^ 1, 0, gamePly + 1, first,
+                                           -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
+    unmakeMove(gameBoard, gamePieces, first, sideToMove, 1, rootKey);
+    std::copy(saved.begin(), saved.end(), ttTable);
+
+    testing::internal::CaptureStdout();
+    const RootIteration it = searchRootIteration(gameBoard, gamePieces, sideToMove, 1, lastMove, list, count, first);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(searchAborted);
+    int raisedBefore = 0;
+    for (int j = 0; j < at; j++) raisedBefore += moveScore(list[j]) > own;
+    ASSERT_GT(raisedBefore, 0) << "an earlier entry should beat the first move";
+    EXPECT_GT(it.best, own);
+    EXPECT_EQ(moveScore(list[at]), own);
+}
+
 // The search never goes more than MAX_SEARCH_PLY beyond the game position:
 // a node there is scored by quiescence and writes no history entry.
 TEST_F(Search, PlyLimitKeepsTheHistoryInside) {
@@ -273,6 +324,36 @@ TEST_F(Search, PlyLimitKeepsTheHistoryInside) {
     search(MAX_ITERATION_DEPTH);
     EXPECT_EQ(GameHistory[ply], 12345u);
     gamePly = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The node counter is 32-bit: every budget must be one it can reach.
+TEST(NodeBudget, EveryTimeBudgetEndsTheSearch) {
+    struct Case {
+        double seconds, nodesPerSecond;
+    };
+    // Budgets that fit are the plain product; 1800 s (level 1 30 0) at 3 M nodes
+    // per second and absurd values are held where the counter still reaches.
+    const Case fitting[] = {{0.0, 1.5e6}, {7.0, 1595079.0}, {1000.0, 4.29e6}, {1e6, 1e5 * 1e-5}};
+    for (const Case& c : fitting) EXPECT_EQ(nodeBudgetFor(c.seconds, c.nodesPerSecond), c.seconds * c.nodesPerSecond);
+    const Case tooLong[] = {{1800.0, 3e6}, {1e6, 1e5}, {1e300, 1e300}};
+    const uint32_t savedCount = nodeCount;
+    const double savedBudget = nodeBudget;
+    for (const Case& c : tooLong) {
+        nodeBudget = nodeBudgetFor(c.seconds, c.nodesPerSecond);
+        EXPECT_LE(nodeBudget, double(UINT32_MAX)) << c.seconds;
+        nodeCount = UINT32_MAX - 1;
+        searchAborted = 0;
+        EXPECT_FALSE(budgetSpent()) << c.seconds;  // the last node below the limit is still searched
+        nodeCount = UINT32_MAX;
+        EXPECT_TRUE(budgetSpent()) << c.seconds;
+    }
+    nodeCount = savedCount;
+    nodeBudget = savedBudget;
+    searchAborted = 0;
 }
 
 }  // namespace

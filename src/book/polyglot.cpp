@@ -45,6 +45,20 @@ void openBook() {
     bookFile = fopen("book.bin", "rb");
 }
 
+bool openBookFile(const char* path) {
+    closeBook();
+    bookFile = fopen(path, "rb");
+    if (!bookFile) return false;
+    // A file that holds not even one whole record (a directory, an empty or
+    // unreadable file) is no book.
+    BookEntry first;
+    if (readBookEntry(bookFile, &first) != 0) {
+        closeBook();
+        return false;
+    }
+    return true;
+}
+
 void closeBook() {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;

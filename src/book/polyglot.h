@@ -31,6 +31,9 @@ extern FILE* bookFile;  // nullptr when there is no book
 
 // Opens "book.bin" in the working directory; silent when it is missing.
 void openBook();
+// Opens the book at path; false, with no book open, when it cannot be opened
+// or does not hold one whole record.
+bool openBookFile(const char* path);
 void closeBook();
 
 // Reads the record at the file's position: 0 on success, 1 when the file

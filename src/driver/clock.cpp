@@ -1,6 +1,9 @@
 #include "driver/clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -38,4 +41,96 @@ void timeCommand(const char* line) {
 void otimCommand(const char* line) {
     int opponentCs = 0;
     sscanf(line, "otim %d", &opponentCs);  // read and not used
+}
+
+double nodeBudgetFor(double seconds, double nodesPerSecond) {
+    const double nodes = seconds * nodesPerSecond;
+    return nodes < MAX_NODE_BUDGET ? nodes : MAX_NODE_BUDGET;
+}
+
+// ---------------------------------------------------------------------------
+// The front-end clock. level, st and time only record what the front end
+// says; the budget of a move is worked out when the engine is to move.
+
+namespace {
+
+int periodMoves = 0;          // moves per period; 0: the whole game
+double baseMs = 0.0;          // the period's time
+double incrementMs = 0.0;     // added after each move
+double fixedMoveMs = 0.0;     // st; 0 when not set
+double remainingMs = -1.0;    // the last "time"; below 0 before any
+
+// Sudden death and increment controls spread the time left over this many
+// moves, whatever the game's length, so no move ever gets all of it.
+constexpr double SUDDEN_DEATH_HORIZON = 30.0;
+// Kept back from every budget: the front end's and the system's latency.
+constexpr double MOVE_OVERHEAD_MS = 30.0;
+// Never touched: a tenth of the time left, at most a second.
+constexpr double RESERVE_SHARE = 0.1, RESERVE_MAX_MS = 1000.0;
+// The deadline may run this far past the move's share when the search needs it.
+constexpr double OVERRUN_FACTOR = 3.0;
+constexpr double MIN_MOVE_MS = 10.0;
+// Larger values are taken as this (about 30 years): no arithmetic overflows.
+constexpr double LONGEST_MS = 1e12;
+constexpr double LONGEST_LIMIT_MS = 1e9;
+
+// A finite number read from text, clamped to 0 .. most; fallback when none.
+double readAmount(const char* text, double scale, double most, double fallback) {
+    char* end = nullptr;
+    const double v = strtod(text, &end);
+    if (end == text || !std::isfinite(v)) return fallback;
+    return std::clamp(v * scale, 0.0, most);
+}
+
+}  // namespace
+
+void xboardLevelCommand(const char* line) {
+    char moves[128] = "", base[128] = "", increment[128] = "";
+    if (sscanf(line, "level %127s %127s %127s", moves, base, increment) < 2) return;
+    periodMoves = int(readAmount(moves, 1.0, 10000.0, 0.0));
+    // Minutes, or minutes:seconds; either part may have a fraction.
+    double ms = readAmount(base, 60000.0, LONGEST_MS, 0.0);
+    if (const char* colon = strchr(base, ':')) ms += readAmount(colon + 1, 1000.0, LONGEST_MS, 0.0);
+    baseMs = std::min(ms, LONGEST_MS);
+    incrementMs = readAmount(increment, 1000.0, LONGEST_MS, 0.0);
+    fixedMoveMs = 0.0;
+    remainingMs = -1.0;
+}
+
+void stCommand(const char* line) {
+    char seconds[128] = "";
+    if (sscanf(line, "st %127s", seconds) != 1) return;
+    const double ms = readAmount(seconds, 1000.0, LONGEST_MS, 0.0);
+    if (ms > 0) fixedMoveMs = ms;
+}
+
+void xboardTimeCommand(const char* line) {
+    char centiseconds[128] = "";
+    if (sscanf(line, "time %127s", centiseconds) == 1)
+        remainingMs = readAmount(centiseconds, 10.0, LONGEST_MS, remainingMs);
+}
+
+void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
+    if (fixedMoveMs > 0) {
+        *shareMs = *limitMs = std::max(fixedMoveMs - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
+        return;
+    }
+    const double left = remainingMs >= 0 ? remainingMs : baseMs;
+    const double usable = left - std::min(left * RESERVE_SHARE, RESERVE_MAX_MS);
+    const double movesLeft = periodMoves > 0 ? periodMoves - movesMade % periodMoves : SUDDEN_DEATH_HORIZON;
+    const double share = std::min(usable / movesLeft + incrementMs, usable);
+    // Before the last move of a period, never more than half of what is left.
+    const double ceiling = movesLeft > 1 ? usable / 2 : usable;
+    *limitMs = std::max(std::min(OVERRUN_FACTOR * share, ceiling) - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
+    *shareMs = std::max(std::min(share, *limitMs), MIN_MOVE_MS);
+}
+
+void prepareXboardClock() {
+    double shareMs, limitMs;
+    // The engine's own moves so far, whichever colour it plays.
+    xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);
+    moveTimeBudget = shareMs / 1000.0;
+    // The deadline is a reading of the int millisecond clock: about eleven
+    // days at most, far beyond any real game.
+    moveTimeLimitMs = int(std::min(limitMs, LONGEST_LIMIT_MS));
 }

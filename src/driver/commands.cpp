@@ -6,6 +6,7 @@
 
 #include "driver/clock.h"
 #include "driver/game.h"
+#include "driver/mode.h"
 #include "driver/selftest.h"
 #include "driver/state.h"
 
@@ -23,21 +24,12 @@ const char* const FeatureLines =
     "feature debug=1\n"
     "feature done=1\n";
 
-enum MatchRule { EXACT, CONTAINS };
-
-struct Command {
-    const char* name;
-    MatchRule match;
-    void (*action)(const char* line);
-};
-
 void xboardCommand(const char*) {
     xboardMode = 1;
     fputs("feature done=0\n", stdout);
 }
 void protoverCommand(const char*) { fputs(FeatureLines, stdout); }
 void quitCommand(const char*) { exit(0); }
-void ignoreCommand(const char*) {}
 void sdCommand(const char* line) { sscanf(line, "sd %i", &searchDepth); }
 void coresCommand(const char* line) {
     int cores;
@@ -68,20 +60,29 @@ const Command Commands[] = {
     {"usermove", CONTAINS, usermoveCommand},
 };
 
+bool matches(const Command& command, const char* word) {
+    return command.match == EXACT ? strcmp(word, command.name) == 0 : strstr(word, command.name) != nullptr;
+}
+
 }  // namespace
+
+void ignoreCommand(const char*) {}
 
 void handleLine(const char* line) {
     if (line[0] == '\n') return;
     char word[256] = "";
     // A line of blanks holds no word and does nothing.
     if (sscanf(line, "%255s", word) != 1) return;
-    for (const Command& command : Commands) {
-        bool matches = command.match == EXACT ? strcmp(word, command.name) == 0 : strstr(word, command.name) != nullptr;
-        if (matches) {
+    for (int i = 0; i < engineMode->commandCount; i++)
+        if (matches(engineMode->commands[i], word)) {
+            engineMode->commands[i].action(line);
+            return;
+        }
+    for (const Command& command : Commands)
+        if (matches(command, word)) {
             command.action(line);
             return;
         }
-    }
 }
 
 void commandLoop() {

@@ -1,9 +1,22 @@
 // The command loop: one command per line from standard input.
 #pragma once
 
-// Carries out one input line (at most 255 characters and the terminator).
+enum MatchRule { EXACT, CONTAINS };
+
+// A row of a command table: the first word of a line and what it does.
+struct Command {
+    const char* name;
+    MatchRule match;
+    void (*action)(const char* line);
+};
+
+// Carries out one input line (at most 255 characters and the terminator):
+// the mode's own rows are tried first, then the console engine's table.
 void handleLine(const char* line);
 
 // Prompts (outside xboard mode), reads and carries out lines until a command
 // or the end of input ends the process.
 [[noreturn]] void commandLoop();
+
+// Commands that carry no action.
+void ignoreCommand(const char* line);

@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "driver/mode.h"
 #include "driver/movetext.h"
 #include "driver/state.h"
 #include "search/search.h"
@@ -18,20 +19,61 @@ namespace {
 // it only; -1 when none. The engine's own search never sees it.
 int setupEnPassantSquare = -1;
 
+// Castling rights by the laws, kept for judging the user's castling: held at
+// the start of the game or named by the set-up's castling field (by letter,
+// as every FEN writer puts it), lost for good once the king or that rook
+// leaves its square or is captured there. The engine's own rights bits, read
+// by position from a set-up, are not touched.
+int lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+
+// What taking a ply back needs: the move, and what the driver held before it.
+struct PlyRecord {
+    Move move;
+    Move previousMove;
+    uint64_t keyBefore;
+    int lawfulRightsBefore;
+    int setupEnPassantBefore;
+};
+
+// The plies since the last new or setboard, newest last; a game longer than
+// this keeps only its latest plies for taking back.
+constexpr int UNDO_CAPACITY = 1024;
+PlyRecord UndoRecords[UNDO_CAPACITY];
+int undoNewest = 0;  // index of the newest record
+int undoCount = 0;   // records held
+
 // When the game outgrows the history, its oldest keys are dropped: an even
 // number, so the positions keep their side to move. Repetitions that far back
 // go unseen. The table's entries carry absolute plies, so it starts afresh.
 constexpr int HISTORY_SLIDE = 2048;
 
-void readSetupEnPassant(const char* line) {
-    char field[256] = "-";
-    sscanf(line, "setboard %*s %*c %*s %255s", field);
+void readSetupRecords(const char* line) {
+    char castling[256] = "-", field[256] = "-";
+    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
+    lawfulRights = 0;
+    const char RightLetters[] = "KQkq";
+    for (int right = 0; right < 4; right++)
+        if (strchr(castling, RightLetters[right])) lawfulRights |= 1 << right;
     setupEnPassantSquare = -1;
     if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8')
         setupEnPassantSquare = (field[0] - 'a') + 8 * (field[1] - '1');
 }
 
+// The lawful rights a move through square takes away (from or to it).
+int rightsLostAt(int square) {
+    switch (square) {
+        case 4: return CASTLE_WK | CASTLE_WQ;
+        case 7: return CASTLE_WK;
+        case 0: return CASTLE_WQ;
+        case 60: return CASTLE_BK | CASTLE_BQ;
+        case 63: return CASTLE_BK;
+        case 56: return CASTLE_BQ;
+        default: return 0;
+    }
+}
+
 void startGame() {
+    undoCount = 0;
     gamePly = 0;
     engineReplied = 0;
     forceMode = 0;
@@ -52,14 +94,21 @@ bool ownPieceOn(int square, int piece) {
     return gamePieces[square] == uint64_t(piece) && (gameBoard[sideToMove] & SetMask[square]);
 }
 
-// Castling judged on the board by the laws of chess, whatever the rights
-// bits say: the engine reads a set-up's castling field by position and may
-// hold fewer rights than the front end's position.
+bool isCastling(Move m) {
+    return movePiece(m) == KING && moveNewPiece(m) == KING && (moveTo(m) == moveFrom(m) + 2 || moveTo(m) + 2 == moveFrom(m));
+}
+
+// Castling judged by the laws of chess, on the board and by the lawful
+// rights, whatever the engine's rights bits say: it reads a set-up's castling
+// field by position and may hold fewer rights than the front end's position,
+// and its bits do not see a rook captured on its corner.
 bool lawfulCastling(Move m) {
     const int k = sideToMove == WHITE ? 4 : 60, enemy = sideToMove ^ 1;
     if (moveFrom(m) != k || !ownPieceOn(k, KING) || inCheck(gameBoard, sideToMove)) return false;
     const int step = moveTo(m) == k + 2 ? 1 : moveTo(m) == k - 2 ? -1 : 0;
     if (!step) return false;
+    const int right = sideToMove == WHITE ? (step > 0 ? CASTLE_WK : CASTLE_WQ) : (step > 0 ? CASTLE_BK : CASTLE_BQ);
+    if (!(lawfulRights & right)) return false;
     const int rook = step > 0 ? k + 3 : k - 4;
     if (!ownPieceOn(rook, ROOK)) return false;
     for (int s = k + step; s != rook; s += step)
@@ -68,9 +117,13 @@ bool lawfulCastling(Move m) {
 }
 
 Move makeAndRecord(Move m) {
+    undoNewest = (undoNewest + 1) % UNDO_CAPACITY;
+    UndoRecords[undoNewest] = {m, lastMove, gameBoard[BOARD_KEY], lawfulRights, setupEnPassantSquare};
+    if (undoCount < UNDO_CAPACITY) undoCount++;
     makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
     lastMove = m;
     setupEnPassantSquare = -1;
+    lawfulRights &= ~(rightsLostAt(moveFrom(m)) | rightsLostAt(moveTo(m)));
     advanceGamePly();
     return m;
 }
@@ -78,9 +131,71 @@ Move makeAndRecord(Move m) {
 // The engine's move for the side to move, made on the board; 0 when it has none.
 Move engineMove() {
     GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    engineMode->prepareClock();
     Move reply = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
     if (reply) makeAndRecord(reply);
     return reply;
+}
+
+// Takes back the newest ply; false when there is none since the set-up.
+bool takeBackPly() {
+    if (undoCount == 0) return false;
+    const PlyRecord& r = UndoRecords[undoNewest];
+    undoNewest = (undoNewest + UNDO_CAPACITY - 1) % UNDO_CAPACITY;
+    undoCount--;
+    sideToMove ^= 1;
+    unmakeMove(gameBoard, gamePieces, r.move, sideToMove, 1, r.keyBefore);
+    lastMove = r.previousMove;
+    lawfulRights = r.lawfulRightsBefore;
+    setupEnPassantSquare = r.setupEnPassantBefore;
+    gamePly--;
+    return true;
+}
+
+void takeBack(int plies) {
+    bool any = false;
+    for (int i = 0; i < plies; i++) any |= takeBackPly();
+    if (any) printBoard(gameBoard, gamePieces);
+}
+
+bool pieceOn(int square, int colour, int piece) {
+    return gamePieces[square] == uint64_t(piece) && (gameBoard[colour] & SetMask[square]);
+}
+
+// The castling and en-passant fields as every FEN writer means them: rights
+// by letter, kept only where king and rook stand on their squares, and the
+// en-passant square as the opponent's double step that just passed it.
+void readStandardFen(const char* line) {
+    char castling[256] = "-", field[256] = "-";
+    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
+    struct Right {
+        char letter;
+        int bit, colour, king, rook;
+    };
+    const Right Rights[4] = {{'K', CASTLE_WK, WHITE, 4, 7},
+                             {'Q', CASTLE_WQ, WHITE, 4, 0},
+                             {'k', CASTLE_BK, BLACK, 60, 63},
+                             {'q', CASTLE_BQ, BLACK, 60, 56}};
+    uint64_t rights = 0;
+    for (const Right& r : Rights)
+        if (strchr(castling, r.letter) && pieceOn(r.king, r.colour, KING) && pieceOn(r.rook, r.colour, ROOK))
+            rights |= uint64_t(r.bit);
+    gameBoard[BOARD_RIGHTS] = rights;
+    lawfulRights = int(rights);
+
+    lastMove = 0;
+    setupEnPassantSquare = -1;
+    if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8') {
+        const int square = (field[0] - 'a') + 8 * (field[1] - '1');
+        const int enemy = sideToMove ^ 1, ahead = sideToMove == WHITE ? -8 : 8;
+        const bool passed = rankOf(square) == (sideToMove == WHITE ? 5 : 2) && gamePieces[square] == EMPTY &&
+                            gamePieces[square - ahead] == EMPTY && pieceOn(square + ahead, enemy, PAWN);
+        if (passed)
+            lastMove = packMove(uint64_t(square - ahead), uint64_t(square + ahead), uint64_t(square + ahead), PAWN,
+                                PAWN, EMPTY, rights);
+    }
+    gameBoard[BOARD_KEY] = positionKey(gameBoard, sideToMove, lastMove);
+    GameHistory[gamePly] = gameBoard[BOARD_KEY];
 }
 
 }  // namespace
@@ -98,6 +213,7 @@ Move legalUserMove(const char* word) {
     if (length < 4 || length > 5 || (length == 5 && !isPromotionLetter(word[4]))) return 0;
     const Move m = parseUserMove(word);
     if (!m) return 0;
+    if (isCastling(m)) return lawfulCastling(m) ? m : 0;
 
     Move list[MAX_MOVES];
     const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
@@ -111,9 +227,7 @@ Move legalUserMove(const char* word) {
                 if (sameMove(under, m)) return under;
             }
     }
-    // Castling the engine's stricter rule refuses, and en passant right after a
-    // set-up that named the square: both are lawful for the user.
-    if (movePiece(m) == KING && moveNewPiece(m) == KING && lawfulCastling(m)) return m;
+    // En passant right after a set-up that named the square is lawful for the user.
     if (setupEnPassantSquare >= 0 && moveTo(m) == setupEnPassantSquare && movePiece(m) == PAWN &&
         moveNewPiece(m) == PAWN && ownPieceOn(moveFrom(m), PAWN) && moveCaptured(m) == PAWN &&
         moveCaptureSquare(m) != moveTo(m) && (gameBoard[sideToMove ^ 1] & SetMask[moveCaptureSquare(m)]) &&
@@ -128,13 +242,14 @@ void newCommand(const char*) {
     ttResize();
     npsEstimate = measuredNps;
     setupEnPassantSquare = -1;
+    lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
     startGame();
 }
 
 void setboardCommand(const char* line) {
     setupPosition(line);
     ttResize();
-    readSetupEnPassant(line);
+    readSetupRecords(line);
     startGame();
 }
 
@@ -157,7 +272,7 @@ void usermoveCommand(const char* line) {
     if (!reply) return;
     printBoard(gameBoard, gamePieces);
     printMove(reply);
-    printf("\neval score = %i\n", lastScore);
+    printf(engineMode->evalLine, lastScore);
     sideToMove ^= 1;
 }
 
@@ -181,3 +296,20 @@ void resultCommand(const char* line) {
     sscanf(line, "result %255s", result);  // read and not used
     if (lastScore > 29900) printf("\ncomputer mates\n");
 }
+
+void xboardGoCommand(const char*) {
+    forceMode = 0;
+    if (!engineMove()) return;
+    printMove(lastMove);
+    sideToMove ^= 1;
+}
+
+void xboardSetboardCommand(const char* line) {
+    const int force = forceMode;
+    setboardCommand(line);
+    readStandardFen(line);
+    forceMode = force;
+}
+
+void undoCommand(const char*) { takeBack(1); }
+void removeCommand(const char*) { takeBack(2); }

@@ -6,22 +6,43 @@
 #include "board/position.h"
 #include "book/polyglot.h"
 #include "driver/commands.h"
-#include "driver/selftest.h"
+#include "driver/mode.h"
+#include "driver/options.h"
 #include "driver/state.h"
 #include "search/tt.h"
 
-int main() {
+// Where an installed engine finds its book when the working directory has none.
+#ifndef TARNOK_SHARED_BOOK
+#define TARNOK_SHARED_BOOK "/usr/local/share/games/tarnok/book.bin"
+#endif
+
+namespace {
+
+// The book the command line names, else book.bin here, else the installed one.
+void openChosenBook(const char* path) {
+    if (path) {
+        if (!openBookFile(path)) printf("# cannot open book %s; playing without a book\n", path);
+        return;
+    }
+    openBook();
+    if (!bookFile) openBookFile(TARNOK_SHARED_BOOK);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = readOptions(argc, argv);
+    chooseMode(options.xboard);
     clockMs();
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stdin, nullptr, _IONBF, 0);
     initSliderTables();
     initLeaperTables();
     ttResize();
-    if (bookEnabled) openBook();
-    printf("\nTarnok 0181 KW, a chess engine for xboard front ends and the console\n");
-    printf("magic bitboards, alpha-beta with a transposition table, Polyglot book\n\n");
+    if (bookEnabled) openChosenBook(options.bookPath);
+    engineMode->printBanner();
     setupPosition(INITIAL_POSITION);
-    speedCheck();
+    engineMode->finishStartUp();
     signal(SIGINT, SIG_IGN);
     commandLoop();
 }

@@ -24,6 +24,7 @@ double npsEstimate = 100000.0;
 double measuredNps = 0.0;
 double moveTimeBudget = 0.0;
 double nodeBudget = 100000000.0;
+int moveTimeLimitMs = NO_TIME_LIMIT;
 int searchAborted = 0;
 int movesPerPeriod = 0;
 int baseMinutes = 0;

@@ -35,6 +35,10 @@ extern double npsEstimate;
 extern double measuredNps;
 extern double moveTimeBudget;
 extern double nodeBudget;
+// Hard limit in milliseconds the clock sets for the next search, which
+// consumes it; NO_TIME_LIMIT when the node budget alone ends it.
+constexpr int NO_TIME_LIMIT = -1;
+extern int moveTimeLimitMs;
 extern int searchAborted;
 extern int movesPerPeriod;
 extern int baseMinutes;

@@ -3,33 +3,113 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
-#include "driver/convert.h"
-#include "driver/movetext.h"
+#include "driver/clock.h"
+#include "driver/thinking.h"
 #include "search/search.h"
 #include "search/tt.h"
 
+bool searchHasDeadline = false;
+uint32_t clockCheckCount = UINT32_MAX;
+
 namespace {
+
+int searchDeadlineMs = 0;
+bool deadlineReached = false;
+
+void armDeadline(int limitMs) {
+    searchHasDeadline = limitMs != NO_TIME_LIMIT;
+    searchDeadlineMs = searchStartMs + limitMs;
+    deadlineReached = false;
+    clockCheckCount = searchHasDeadline ? CLOCK_CHECK_NODES : UINT32_MAX;
+}
 
 void measureElapsed() {
     searchEndMs = clockMs();
     elapsedSeconds = (searchEndMs - searchStartMs) / 1000.0;
 }
 
-// "depth score centiseconds nodes " and the move text.
-void printThinkingLine(int depth, int score, Move move) {
-    printf("%i %i %i %lu ", depth, score, toInteger(elapsedSeconds * 100), (unsigned long)nodeCount);
-    printMoveLine(move);
+}  // namespace
+
+bool deadlinePassed() {
+    if (!searchHasDeadline) {
+        clockCheckCount = UINT32_MAX;
+        return false;
+    }
+    if (!deadlineReached && clockMs() < searchDeadlineMs) {
+        clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
+        return false;
+    }
+    deadlineReached = true;
+    clockCheckCount = 0;
+    return true;
 }
 
-}  // namespace
+RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
+                                  Move* list, int count, Move first) {
+    const uint64_t rootKey = board[BOARD_KEY];
+    RootIteration it;
+    makeMove(board, pieces, first, side, 1, previousMove);
+    int16_t s = int16_t(
+        -alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
+    unmakeMove(board, pieces, first, side, 1, rootKey);
+    bool openWindow = s <= -SCORE_INFINITE;
+    it.best = openWindow ? int16_t(-SCORE_INFINITE) : s;
+    it.bestMove = first;
+    if (searchAborted) return it;
+
+    // The first move's entry keeps the score of its own search, whatever an
+    // earlier entry in the list has raised the best to by then.
+    const int16_t firstScore = it.best;
+    int16_t& best = it.best;
+    for (int j = 0; j < count; j++) {
+        const Move m = list[j];
+        if (sameMove(m, first)) {
+            list[j] = setMoveScore(m, firstScore);
+            continue;
+        }
+        makeMove(board, pieces, m, side, 1, previousMove);
+        int16_t v;
+        if (openWindow) {
+            v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
+                                   1, 1));
+        } else {
+            v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
+                                   int16_t(-best), 1, 1));
+            // An aborted search returns 0, which says nothing about the move:
+            // it is neither announced nor searched again.
+            if (v > best && !searchAborted) {
+                openWindow = true;
+                measureElapsed();
+                printThinkingLine(depth, best, m);
+                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                                       int16_t(-best), 1, 1));
+            }
+        }
+        unmakeMove(board, pieces, m, side, 1, rootKey);
+        if (searchAborted) break;
+        if (v > best) {
+            best = v;
+            openWindow = false;
+            list[j] = setMoveScore(m, v);
+            it.bestMove = list[j];
+        } else {
+            // Less the list index, so equal results keep their search order.
+            list[j] = setMoveScore(m, v - j);
+        }
+    }
+    return it;
+}
 
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
     const uint64_t rootKey = board[BOARD_KEY];
     nodeCount = 0;
     searchStartMs = clockMs();
-    nodeBudget = moveTimeBudget * npsEstimate;
+    nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
     elapsedSeconds = 0.0;
     searchAborted = 0;
+    // The limit the clock set holds for this search only.
+    const int timeLimitMs = moveTimeLimitMs;
+    moveTimeLimitMs = NO_TIME_LIMIT;
     GameHistory[gamePly] = rootKey;
 
     Move list[MAX_MOVES];
@@ -49,8 +129,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
     Move result = first;
 
-    printf("#NPS: %f\n", npsEstimate);
-    printf("depth score time nodes move\n");
+    printSearchHeader();
+    armDeadline(timeLimitMs);
 
     int16_t best = -SCORE_INFINITE;
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
@@ -58,60 +138,20 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         // Do not begin an iteration expected to overrun: it costs at least
         // twice what the search has taken so far.
         if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
-
-        makeMove(board, pieces, first, side, 1, previousMove);
-        int16_t s = int16_t(
-            -alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
-        unmakeMove(board, pieces, first, side, 1, rootKey);
-        bool openWindow = s <= -SCORE_INFINITE;
-        best = openWindow ? int16_t(-SCORE_INFINITE) : s;
-        Move bestMove = first;
+        const RootIteration it = searchRootIteration(board, pieces, side, depth, previousMove, list, count, first);
+        best = it.best;
+        // A cut-off anywhere in the iteration keeps the last finished one's move.
         if (searchAborted) break;
-
-        for (int j = 0; j < count; j++) {
-            const Move m = list[j];
-            if (sameMove(m, first)) {
-                list[j] = setMoveScore(m, best);
-                continue;
-            }
-            makeMove(board, pieces, m, side, 1, previousMove);
-            int16_t v;
-            if (openWindow) {
-                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
-                                       int16_t(-best), 1, 1));
-            } else {
-                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
-                                       int16_t(-best), 1, 1));
-                // An aborted search returns 0, which says nothing about the move:
-                // it is neither announced nor searched again.
-                if (v > best && !searchAborted) {
-                    openWindow = true;
-                    measureElapsed();
-                    printThinkingLine(depth, best, m);
-                    v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
-                                           int16_t(-best), 1, 1));
-                }
-            }
-            unmakeMove(board, pieces, m, side, 1, rootKey);
-            if (searchAborted) break;
-            if (v > best) {
-                best = v;
-                openWindow = false;
-                list[j] = setMoveScore(m, v);
-                bestMove = list[j];
-            } else {
-                // Less the list index, so equal results keep their search order.
-                list[j] = setMoveScore(m, v - j);
-            }
-        }
-        if (!searchAborted) result = bestMove;
+        result = it.bestMove;
         sortMoves(list, count);
         measureElapsed();
-        if (!searchAborted) printThinkingLine(depth, best, bestMove);
-        first = bestMove;
+        printThinkingLine(depth, best, it.bestMove);
+        first = it.bestMove;
     }
 
     measureElapsed();
+    searchHasDeadline = false;  // direct searches (the speed check) have none
+    clockCheckCount = UINT32_MAX;
     const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
     npsEstimate = speed != 0.0 ? speed : measuredNps;
     fflush(stdout);

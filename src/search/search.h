@@ -22,13 +22,38 @@ int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int pl
 Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
              int16_t beta);
 
+// One iteration of the root at depth: the first move with the full window,
+// every other entry of the list against the best score so far. Each entry's
+// ordering score is overwritten with what it earned (the list is not sorted).
+// After a budget cut-off the result says nothing.
+struct RootIteration {
+    int16_t best;
+    Move bestMove;
+};
+RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
+                                  Move* list, int count, Move first);
+
 // The engine's move in the position, 0 when the side to move has none.
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
 
-// True once the node budget is spent; marks the search aborted. Every node
-// tests it first, so from then on each returns at once.
+// A search may be given a hard deadline (the front-end clock gives one; the
+// console engine's searches have none). It then reads the clock every
+// CLOCK_CHECK_NODES counted nodes, and at every move of the shallow searches
+// for move ordering, whose nodes are not counted; once the deadline has passed
+// the search ends exactly as if its node budget were spent.
+constexpr uint32_t CLOCK_CHECK_NODES = 4096;
+extern bool searchHasDeadline;
+extern uint32_t clockCheckCount;  // node count of the next clock reading; UINT32_MAX without a deadline
+
+// Reads the clock and arms the next checkpoint; true once the deadline has
+// passed (and from then on). False at once when the search has no deadline.
+bool deadlinePassed();
+
+// True once the node budget is spent or the deadline has passed; marks the
+// search aborted. Every node tests it first, so from then on each returns at once.
 inline bool budgetSpent() {
-    if (double(nodeCount) < nodeBudget) return false;
+    if (nodeCount < clockCheckCount && double(nodeCount) < nodeBudget) return false;
+    if (double(nodeCount) < nodeBudget && !deadlinePassed()) return false;
     searchAborted = 1;
     return true;
 }

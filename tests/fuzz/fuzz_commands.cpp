@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes fed to the command loop as input lines,
 // cut the way the engine's own reader cuts them (at most 255 characters, or
-// through a newline). Searches are kept to a few thousand nodes so the time
-// goes into input handling; commands that end the process are passed over.
+// through a newline). An input whose first line is "--xboard" runs in the
+// front-end mode, any other in the console mode. Searches are kept to a few
+// thousand nodes and a second so the time goes into input handling; commands
+// that end the process are passed over.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include "board/attacks.h"
 #include "board/position.h"
 #include "driver/commands.h"
+#include "driver/game.h"
+#include "driver/mode.h"
 #include "driver/state.h"
 #include "search/tt.h"
 
@@ -22,8 +26,21 @@ bool endsProcess(const char* line) {
     return strcmp(word, "quit") == 0 || strcmp(word, "perft") == 0 || strcmp(word, "test") == 0;
 }
 
+// The front-end mode with its clock held to the fuzzing budget.
+EngineMode FuzzXboardMode;
+
+void prepareFuzzClock() {
+    chooseMode(true);
+    engineMode->prepareClock();
+    if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
+    if (moveTimeLimitMs > 1000) moveTimeLimitMs = 1000;
+    engineMode = &FuzzXboardMode;
+}
+
 // The state a freshly started engine has after its start-up.
-void resetEngine() {
+void resetEngine(bool xboard) {
+    chooseMode(xboard);
+    if (xboard) engineMode = &FuzzXboardMode;
     sideToMove = WHITE;
     gamePly = 0;
     lastMove = 0;
@@ -43,7 +60,8 @@ void resetEngine() {
     movesPerPeriod = baseMinutes = baseSeconds = movesInPeriod = engineTimeCs = 0;
     levelTimeText[0] = 0;
     ttResize();
-    setupPosition(INITIAL_POSITION);
+    newCommand("new");  // also forgets the plies of the last input
+    npsEstimate = measuredNps = FUZZ_SPEED;
 }
 
 }  // namespace
@@ -52,13 +70,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!freopen("/dev/null", "w", stdout)) return 1;  // the engine's answers are not the subject
     initSliderTables();
     initLeaperTables();
+    chooseMode(true);
+    FuzzXboardMode = *engineMode;
+    FuzzXboardMode.prepareClock = prepareFuzzClock;
+    // The front-end mode measures its speed at the first hand-shake only: once, here.
+    memoryMB = 1;
+    ttResize();
+    handleLine("protover 2\n");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    resetEngine();
+    const char Switch[] = "--xboard\n";
+    const bool xboard = size >= sizeof Switch - 1 && memcmp(data, Switch, sizeof Switch - 1) == 0;
+    resetEngine(xboard);
     char line[256];
-    size_t pos = 0;
+    size_t pos = xboard ? sizeof Switch - 1 : 0;
     while (pos < size) {
         size_t n = 0;
         while (pos < size && n < 255) {

@@ -1,0 +1,22 @@
+// The engine's two behaviours. Started without arguments it is the console
+// engine; started with --xboard it follows the xboard protocol where the two
+// differ. Every difference is an entry of EngineMode, chosen once at start-up;
+// mode.cpp lists them all.
+#pragma once
+
+#include "driver/commands.h"
+
+struct EngineMode {
+    const Command* commands;  // rows tried before the console's table: the commands that differ
+    int commandCount;
+    void (*printBanner)();
+    void (*finishStartUp)();   // after the initial position is shown (the console: the speed check)
+    void (*prepareClock)();    // before each search for a move: the move's budget and deadline
+    int (*thinkingScore)(int score);  // a search score as the thinking lines print it
+    const char* columnLine;    // the second header line of the thinking output
+    const char* evalLine;      // after the answer to a user move, with the score
+};
+
+extern const EngineMode* engineMode;
+
+void chooseMode(bool xboard);

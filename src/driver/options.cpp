@@ -1,0 +1,54 @@
+#include "driver/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void printUsage(FILE* stream) {
+    const char* name = programName();
+    fprintf(stream,
+            "Usage: %s [--xboard] [--book PATH]\n"
+            "       %s --help | --version\n"
+            "\n"
+            "  --xboard     front-end mode: the xboard protocol's rules (for xboard and\n"
+            "               tournament managers); without it the console engine\n"
+            "  --book PATH  Polyglot opening book to use (default: book.bin in the working\n"
+            "               directory, else the installed book)\n"
+            "  --help       print this help and exit\n"
+            "  --version    print the name and version and exit\n",
+            name, name);
+}
+
+[[noreturn]] void refuse(const char* message, const char* argument) {
+    fprintf(stderr, "%s: %s%s\n", programName(), message, argument);
+    printUsage(stderr);
+    exit(2);
+}
+
+}  // namespace
+
+const char* programName() { return sizeof(void*) == 8 ? "tarnok64" : "tarnok32"; }
+
+Options readOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--help") == 0) {
+            printUsage(stdout);
+            exit(0);
+        } else if (strcmp(a, "--version") == 0) {
+            printf("%s (Tarnok 0181 KW)\n", programName());
+            exit(0);
+        } else if (strcmp(a, "--xboard") == 0) {
+            options.xboard = true;
+        } else if (strcmp(a, "--book") == 0) {
+            if (i + 1 >= argc) refuse("option --book needs a value", "");
+            options.bookPath = argv[++i];
+        } else {
+            refuse("unknown option: ", a);
+        }
+    }
+    return options;
+}
