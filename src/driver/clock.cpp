@@ -121,8 +121,11 @@ void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
     const double share = std::min(usable / movesLeft + incrementMs, usable);
     // Before the last move of a period, never more than half of what is left.
     const double ceiling = movesLeft > 1 ? usable / 2 : usable;
-    *limitMs = std::max(std::min(OVERRUN_FACTOR * share, ceiling) - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
-    *shareMs = std::max(std::min(share, *limitMs), MIN_MOVE_MS);
+    // Nearly out of time a move still gets a little, but never a fixed amount
+    // that could outlast the clock.
+    const double least = std::min(MIN_MOVE_MS, usable / 10);
+    *limitMs = std::max(std::min(OVERRUN_FACTOR * share, ceiling) - MOVE_OVERHEAD_MS, least);
+    *shareMs = std::max(std::min(share, *limitMs), least);
 }
 
 void prepareXboardClock() {
