@@ -109,10 +109,20 @@ isTarnok "$second" && checked+=(second)
 firstName=$(nameOf "$first")
 secondName=$(nameOf "$second")
 [ "$secondName" != "$firstName" ] || secondName="$secondName (2)"
-# A plain "fairymax" plays through the wrapper that keeps it from crashing.
-withWrapper() { if [ "${1%% *}" = fairymax ]; then echo "$here/fairymax.sh${1#fairymax}"; else echo "$1"; fi; }
-first=$(withWrapper "$first")
-second=$(withWrapper "$second")
+# The engines start in the scratch directory: a relative program path is made
+# absolute, and a plain "fairymax" plays through the wrapper that keeps it
+# from crashing.
+engineCommand() {
+    local program=${1%% *} rest=${1#"${1%% *}"}
+    if [ "$program" = fairymax ]; then
+        program=$here/fairymax.sh
+    elif [[ $program == */* && $program != /* ]]; then
+        program=$PWD/$program
+    fi
+    echo "$program$rest"
+}
+first=$(engineCommand "$first")
+second=$(engineCommand "$second")
 
 # One xboard match of $2 games in directory $1: the scratch directory is the
 # engines' working directory (with the book) and xboard's home (its settings
@@ -134,7 +144,8 @@ playMatch() {
         -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
         -soundMove "" -soundProgram ""
     )
-    echo "cd $dir && HOME=$dir timeout -k 30 $perMatchLimit xvfb-run -a xboard ${xboardArgs[*]}" >"$dir/command.txt"
+    { printf 'cd %q && HOME=%q DISPLAY= timeout -k 30 %s xvfb-run -a -n N -e xvfb.err xboard' "$dir" "$dir" "$perMatchLimit"
+      printf ' %q' "${xboardArgs[@]}"; echo; } >"$dir/command.txt"
     # xvfb-run -a can race another one for the same display number: retry
     # a start that failed before any game began.
     for attempt in 1 2 3; do
