@@ -67,7 +67,6 @@ file == 1 {
     if (dir == ">") {
         if (text == "new" && !doneSeen[who] && !newSeen[who]) fail(who ": no feature done=1 before the first game (feature timeout)")
         if (text == "new") newSeen[who] = 1
-        if (text == "accepted done") doneSeen[who] = 1
         if (text ~ /^time -?[0-9]+$/) { start[who] = when; clockMs[who] = 10 * substr(text, 6); thought[who] = 0 }
         next
     }
@@ -80,6 +79,7 @@ file == 1 {
         next
     }
     if (text ~ /^ *-?[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+/) { thought[who] = 1; next }
+    if (text ~ /^feature .*done=1/) doneSeen[who] = 1
     if (text ~ /feature / && text !~ /^feature /) fail(who ": feature line the front end cannot read: " text)
     if (text ~ /^Error/ || text ~ /^telluser/) fail(who ": " text)
     next
