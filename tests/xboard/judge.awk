@@ -6,6 +6,7 @@
 #   MOVE engine milliseconds searched(0/1) msleft   one line per move of a checked engine
 #   GAME number result ending                       one line per game
 #   FAIL text                                       one line per fault found
+#   NOTE text                                       what is worth telling, not a fault
 # The debug file's lines read "<ms> >first : text" (sent) and "<ms> <second: text"
 # (received); xboard's own notes have no prefix.
 
@@ -62,7 +63,10 @@ file == 1 {
     if (low ~ /protocol error|feature timeout/) fail("debug: " $0)
     if ($0 ~ /exited unexpectedly|Error reading from|Error writing to/) fail("engine crash: " $0)
     if ($0 ~ /[Ii]llegal move|False (draw|win|illegal-move) claim|refuses own move/) fail("illegal move: " $0)
-    if ($0 ~ /Ignoring move out of turn|Ignoring extra move/) fail("move out of turn: " $0)
+    if ($0 ~ /Ignoring move out of turn/) fail("move out of turn: " $0)
+    # A search that was already running when the game ended still sends its
+    # move; xboard drops it, as the protocol means it to.
+    if ($0 ~ /Ignoring extra move/) print "NOTE late move dropped by xboard"
     if (!engineLine($0) || index(" " tarnok " ", " " who " ") == 0) next
     if (dir == ">") {
         if (text == "new" && !doneSeen[who] && !newSeen[who]) fail(who ": no feature done=1 before the first game (feature timeout)")

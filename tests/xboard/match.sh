@@ -21,6 +21,7 @@
 # feature hand-shake in time, and all games were played. One summary line a
 # run; the exit status is 0 on a pass, 1 on a fault, 2 on bad usage or tools.
 #   match.sh -T    only checks the tools (installing them if missing)
+#   match.sh -r ... judges the games already in DIR again, without playing
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,8 +58,8 @@ ensureTools() {
     exit 2
 }
 
-control=40/30 games=1 matches=1 maxMoves=0 limit=0 out=""
-while getopts "c:n:j:m:t:o:Th" opt; do
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1
+while getopts "c:n:j:m:t:o:rTh" opt; do
     case $opt in
         c) control=$OPTARG ;;
         n) games=$OPTARG ;;
@@ -67,6 +68,7 @@ while getopts "c:n:j:m:t:o:Th" opt; do
         t) limit=$OPTARG ;;
         o) out=$OPTARG ;;
         T) ensureTools; exit 0 ;;
+        r) play=0 ;;
         *) usage ;;
     esac
 done
@@ -96,7 +98,8 @@ else
     usage
 fi
 
-ensureTools
+[ "$play" -eq 1 ] || [ -d "$out" ] || usage
+[ "$play" -eq 0 ] || ensureTools
 [ -n "$out" ] || out=$(mktemp -d /tmp/tarnok-match.XXXXXX)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -162,7 +165,7 @@ playMatch() {
 
 started=$(date +%s)
 pids=()
-for ((k = 1; k <= matches; k++)); do
+for ((k = 1; k <= matches && play; k++)); do
     count=$(((games + matches - k) / matches))
     playMatch "$out/match$k" "$count" &
     pids+=($!)
@@ -170,6 +173,8 @@ for ((k = 1; k <= matches; k++)); do
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 elapsed=$(($(date +%s) - started))
+[ "$play" -eq 1 ] || elapsed=$(cat "$out/elapsed" 2>/dev/null || echo "?")
+echo "$elapsed" >"$out/elapsed"
 
 # Judge every match, then add the figures up.
 facts="$out/facts.txt"
@@ -207,12 +212,14 @@ for who in "${checked[@]}"; do
     all=$(awk -v w="$who" '$1 == "MOVE" && $2 == w { print $3 }' "$facts" | median)
     searched=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $4 == 1 { print $3 }' "$facts" | median)
     moveCount=$(awk -v w="$who" '$1 == "MOVE" && $2 == w' "$facts" | wc -l)
-    perEngine="$perEngine; $name: median $all s a move ($searched s searched, $moveCount moves)"
+    longest=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $3 > max { max = $3 } END { printf "%.2f", max / 1000 }' "$facts")
+    perEngine="$perEngine; $name: median $all s a move ($searched s searched, longest $longest s, $moveCount moves)"
 done
 faults=$(countLines '^FAIL')
 verdict=$([ "$faults" -eq 0 ] && [ "$played" -eq "$games" ] && echo PASS || echo FAIL)
 
 echo "$control $firstName vs $secondName: $played/$games games, +$wins -$losses =$draws ($endings)," \
-     "time losses $timeLosses, least time left ${least} s$perEngine; ${elapsed} s; $verdict ($out)"
+     "time losses $timeLosses, least time left ${least} s$perEngine; late moves dropped $(countLines '^NOTE late move');" \
+     "${elapsed} s; $verdict ($out)"
 grep '^FAIL' "$facts" | head -20 | sed 's/^FAIL /  /' || true
 [ "$verdict" = PASS ]
