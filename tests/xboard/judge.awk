@@ -4,6 +4,7 @@
 # checked; firstname is the first engine's PGN name, the side the results are
 # counted for. Prints, one fact a line:
 #   MOVE engine milliseconds searched(0/1) msleft   one line per move of a checked engine
+#   FIRST40 engine milliseconds                     its first 40 moves of a game, where it made 40
 #   GAME number result ending                       one line per game
 #   FAIL text                                       one line per fault found
 #   NOTE text                                       what is worth telling, not a fault
@@ -55,6 +56,13 @@ function endGame(    movetext, ending, kind, score) {
     else if (kind == "other") fail("game " games ": ended by \"" ending "\" " result)
 }
 
+# The time a checked engine took for its first 40 moves of a game that lasted that long.
+function endClockGame(who) {
+    if (movesMade[who] >= 40) print "FIRST40 " who " " first40[who]
+    movesMade[who] = 0
+    first40[who] = 0
+}
+
 FNR == 1 { file++ }
 
 # ---- the debug file --------------------------------------------------------
@@ -70,7 +78,7 @@ file == 1 {
     if (!engineLine($0) || index(" " tarnok " ", " " who " ") == 0) next
     if (dir == ">") {
         if (text == "new" && !doneSeen[who] && !newSeen[who]) fail(who ": no feature done=1 before the first game (feature timeout)")
-        if (text == "new") newSeen[who] = 1
+        if (text == "new") { newSeen[who] = 1; endClockGame(who) }
         if (text ~ /^time -?[0-9]+$/) { start[who] = when; clockMs[who] = 10 * substr(text, 6); thought[who] = 0 }
         next
     }
@@ -78,6 +86,7 @@ file == 1 {
         if (who in start) {
             used = when - start[who]
             print "MOVE " who " " used " " thought[who] " " (clockMs[who] - used)
+            if (++movesMade[who] <= 40) first40[who] += used
             delete start[who]
         }
         next
@@ -96,4 +105,9 @@ file == 1 {
 /^\[/ { next }
 { moves = moves " " $0 }
 
-END { endGame(); print "GAMES " games + 0 }
+END {
+    endGame()
+    n = split(tarnok, checkedEngines, " ")
+    for (i = 1; i <= n; i++) endClockGame(checkedEngines[i])
+    print "GAMES " games + 0
+}

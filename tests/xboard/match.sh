@@ -213,7 +213,9 @@ for who in "${checked[@]}"; do
     searched=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $4 == 1 { print $3 }' "$facts" | median)
     moveCount=$(awk -v w="$who" '$1 == "MOVE" && $2 == w' "$facts" | wc -l)
     longest=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $3 > max { max = $3 } END { printf "%.2f", max / 1000 }' "$facts")
+    first40=$(awk -v w="$who" '$1 == "FIRST40" && $2 == w { print $3 }' "$facts" | median)
     perEngine="$perEngine; $name: median $all s a move ($searched s searched, longest $longest s, $moveCount moves)"
+    perEngine="$perEngine, median $first40 s for its first 40 moves"
 done
 faults=$(countLines '^FAIL')
 verdict=$([ "$faults" -eq 0 ] && [ "$played" -eq "$games" ] && echo PASS || echo FAIL)
