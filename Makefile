@@ -1,21 +1,36 @@
 # Quick start: `make run` builds both programs and starts tarnok64;
 # `make test` builds everything and runs every test: the normal build, the
 # sanitizer build and a short fuzzing run.
+#
+# `make install` puts the programs, the manual page and xboard's engine-list
+# entry under PREFIX (DESTDIR honoured; BOOK=/path/to/book.bin adds a shared
+# book); `make uninstall` removes every file that the installs from this
+# build tree put in place.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+BOOK ?=
 CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1500
+# The installed book's path is compiled in, so every configure of the build
+# tree names the prefix; BOOK only decides whether a book is installed.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
+            -DTARNOK_BOOK="$(BOOK)"
 
-.PHONY: all deps build run test test-normal test-sanitize test-fuzz clean
+.PHONY: all deps deps-test build run test test-normal test-sanitize test-fuzz install uninstall clean
 
 all: build
 
+# What building needs; the test tools come with `make test` only.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
+
+deps-test:
+	@scripts/install-deps.sh test
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(CONFIGURE) -DTARNOK_PROGRAMS_ONLY=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -23,18 +38,27 @@ run: build
 
 test: test-normal test-sanitize test-fuzz
 
-test-normal: build
+test-normal: deps-test
+	@$(CONFIGURE) -DTARNOK_PROGRAMS_ONLY=OFF >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@cd $(BUILD_DIR) && $(CTEST)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(CTEST)
 
-test-fuzz: deps
+test-fuzz: deps-test
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTARNOK_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@cd $(FUZZ_DIR) && $(CTEST)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
+	@scripts/installed-files.sh add $(BUILD_DIR)/installed-files.txt $(BUILD_DIR)/install_manifest.txt "$(DESTDIR)"
+
+uninstall:
+	@scripts/installed-files.sh remove $(BUILD_DIR)/installed-files.txt
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

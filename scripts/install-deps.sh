@@ -1,32 +1,67 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian machine, through
-# apt-get as root or sudo otherwise. Does nothing when everything is there.
+# Installs what the build, and with `test` the tests too, need on a Debian
+# machine, through apt-get as root or sudo otherwise. Does nothing, and needs
+# no root, when everything is there.
+#   scripts/install-deps.sh build   compiler, 32-bit multilib, cmake, make
+#   scripts/install-deps.sh test    the above, the test tools and the peers
 set -euo pipefail
 
+layer=${1:-build}
+case $layer in
+build | test) ;;
+*)
+    echo "usage: $0 [build|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-command -v g++ >/dev/null 2>&1 || missing+=(g++)
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v make >/dev/null 2>&1 || missing+=(make)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# Build layer.
+have g++ || missing+=(g++)
+have cmake || missing+=(cmake)
+have make || missing+=(make)
 # The 32-bit build needs the i386 runtime and C++ library.
-if ! printf '#include <cstdio>\nint main(){return 0;}\n' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
+if ! have g++ || ! printf '#include <cstdio>\nint main(){return 0;}\n' |
+        g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
     missing+=(g++-multilib)
 fi
-# The fuzzing build uses clang's libFuzzer; the memory checks use valgrind.
-if ! command -v clang++ >/dev/null 2>&1; then
-    missing+=(clang libclang-rt-dev)
-elif ! printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
-        clang++ -fsanitize=fuzzer,address,undefined -x c++ - -o /dev/null >/dev/null 2>&1; then
-    missing+=(libclang-rt-dev)
+
+# Test layer.
+if [ "$layer" = test ]; then
+    [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    # The fuzzing build uses clang's libFuzzer; the memory checks use valgrind.
+    if ! have clang++; then
+        missing+=(clang libclang-rt-dev)
+    elif ! printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+            clang++ -fsanitize=fuzzer,address,undefined -x c++ - -o /dev/null >/dev/null 2>&1; then
+        missing+=(libclang-rt-dev)
+    fi
+    have valgrind || missing+=(valgrind)
+    # The install checks copy the tracked tree, render the manual page and
+    # build as an unprivileged user.
+    have git || missing+=(git)
+    have man || missing+=(man-db)
+    have groff || missing+=(groff-base)
+    have setpriv || missing+=(util-linux)
+    # Peers: Debian's xboard with Fairy-Max under a virtual display, the
+    # Polyglot tool and the GNU Chess book. Debian puts games in /usr/games,
+    # which is not always on PATH.
+    [ -x /usr/games/xboard ] || missing+=(xboard)
+    [ -x /usr/games/fairymax ] || missing+=(fairymax)
+    have xvfb-run || missing+=(xvfb)
+    have xauth || missing+=(xauth)
+    [ -x /usr/games/polyglot ] || missing+=(polyglot)
+    [ -f /usr/share/games/gnuchess/book.bin ] || missing+=(gnuchess-book)
 fi
-command -v valgrind >/dev/null 2>&1 || missing+=(valgrind)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
-elif command -v sudo >/dev/null 2>&1; then
+elif have sudo; then
     as_root=(sudo)
 else
     echo "need root or sudo to install: ${missing[*]}" >&2
@@ -34,4 +69,4 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
