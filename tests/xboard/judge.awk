@@ -51,6 +51,18 @@ function endGame(    movetext, ending, kind, score) {
     else if ((result == "1-0") == (white == firstname) && result != "*") score = "+"
     else if (result != "*") score = "-"
     else score = "?"
+    if (kind == "time") {
+        # Whose flag fell: a checked engine's is a fault, the opponent's is told.
+        whiteEngine = (white == firstname) ? "first" : "second"
+        blackEngine = (white == firstname) ? "second" : "first"
+        fallen = ""
+        if (ending ~ /Black wins on time|White's flag fell|Both flags fell/) fallen = fallen " " whiteEngine
+        if (ending ~ /White wins on time|Black's flag fell|Both flags fell/) fallen = fallen " " blackEngine
+        n = split(fallen, losers, " ")
+        kind = "opponent-time"
+        for (i = 1; i <= n; i++)
+            if (index(" " tarnok " ", " " losers[i] " ")) kind = "time"
+    }
     print "GAME " games " " score " " kind " " ending
     if (kind == "time") fail("game " games ": loss on time (" ending ")")
     else if (kind == "other") fail("game " games ": ended by \"" ending "\" " result)

@@ -16,9 +16,10 @@
 # temporary directory).
 #
 # The run passes when every game ended by checkmate, a draw rule, a
-# resignation or xboard's adjudication, no clock fell, xboard saw no illegal
-# move, the checked engines sent no error, never crashed and answered the
-# feature hand-shake in time, and all games were played. One summary line a
+# resignation, xboard's adjudication or the opponent's flag, no clock of a
+# checked engine fell, xboard saw no illegal move, the checked engines sent
+# no error, never crashed and answered the feature hand-shake in time, and
+# all games were played. One summary line a
 # run; the exit status is 0 on a pass, 1 on a fault, 2 on bad usage or tools.
 #   match.sh -T    only checks the tools (installing them if missing)
 #   match.sh -r ... judges the games already in DIR again, without playing
@@ -204,6 +205,7 @@ losses=$(awk '$1 == "GAME" && $3 == "-"' "$facts" | wc -l)
 draws=$(awk '$1 == "GAME" && $3 == "="' "$facts" | wc -l)
 played=$(awk '$1 == "GAME"' "$facts" | wc -l)
 timeLosses=$(awk '$1 == "GAME" && $4 == "time"' "$facts" | wc -l)
+opponentTimeLosses=$(awk '$1 == "GAME" && $4 == "opponent-time"' "$facts" | wc -l)
 endings=$(awk '$1 == "GAME" { n[$4]++ } END { for (k in n) printf "%s%s %d", (s++ ? ", " : ""), k, n[k] }' "$facts")
 least=$(awk '$1 == "MOVE" { if (min == "" || $5 < min) min = $5 } END { if (min == "") print "-"; else printf "%.2f", min / 1000 }' "$facts")
 perEngine=""
@@ -221,7 +223,7 @@ faults=$(countLines '^FAIL')
 verdict=$([ "$faults" -eq 0 ] && [ "$played" -eq "$games" ] && echo PASS || echo FAIL)
 
 echo "$control $firstName vs $secondName: $played/$games games, +$wins -$losses =$draws ($endings)," \
-     "time losses $timeLosses, least time left ${least} s$perEngine; late moves dropped $(countLines '^NOTE late move');" \
+     "time losses $timeLosses (the opponent's $opponentTimeLosses), least time left ${least} s$perEngine; late moves dropped $(countLines '^NOTE late move');" \
      "${elapsed} s; $verdict ($out)"
 grep '^FAIL' "$facts" | head -20 | sed 's/^FAIL /  /' || true
 [ "$verdict" = PASS ]
