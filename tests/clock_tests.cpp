@@ -45,10 +45,10 @@ TEST(FrontEndClock, NoMoveEverTakesTheReserveOrMoreThanASafeShare) {
             ASSERT_LE(share, limit);
             const bool lastOfPeriod = c.periodMoves > 0 && moves % c.periodMoves == c.periodMoves - 1;
             if (told > 2000) {
-                // A tenth, at most a second, stays untouched; before a period's
-                // last move at most half of the rest goes into one move.
+                // A tenth, at most a second, stays untouched, and at most half
+                // of the rest goes into one move.
                 const double usable = told - std::min(told / 10, 1000.0);
-                ASSERT_LE(limit, lastOfPeriod ? usable : usable / 2) << "move " << moves;
+                ASSERT_LE(limit, usable / 2) << "move " << moves;
                 if (c.periodMoves == 0) {
                     ASSERT_LE(limit, 3 * (usable / 30 + c.incrementSeconds * 1000));
                 }
@@ -66,7 +66,7 @@ TEST(FrontEndClock, FixedTimePerMoveAndAbsurdValues) {
     xboardLevelCommand("level 40 5 0");
     xboardTimeCommand("time 30000");
     xboardMoveBudget(0, &share, &limit);
-    EXPECT_NEAR(share, (300000 - 1000) / 40.0, 1e-6);  // milliseconds, not whole seconds
+    EXPECT_NEAR(share, (300000 - 1000) / 41.0, 1e-6);  // milliseconds, not whole seconds
     stCommand("st 2.5");
     xboardMoveBudget(0, &share, &limit);
     EXPECT_EQ(limit, 2470.0);  // less the latency allowance

@@ -565,6 +565,8 @@ TEST_P(DriverSession, UserMovesAreJudgedByTheLaws) {
         {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "!e7e8 !e7e8k !e7e8p !e1e2q e7e8n", "#8 ----N---"},
         {"3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1", "!e7d8 e7d8R", "#8 ---R----"},
         {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "!a2a1 a2a1b", "#1 b---K---"},
+        // a letter naming the moving piece itself is still no promotion
+        {"3qk3/8/8/8/8/8/8/R2QKBN1 w - - 0 1", "!a1a7r !d1d4q !g1f3n !f1c4b !e1e2k a1a7", "#7 R-------"},
         // castling the engine itself would not play, and castling the laws refuse
         {"4k2r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "#1 -----RK-"},             // the rook on h1 is attacked
         {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", "#1 --KR----"},            // b1 is attacked

@@ -117,10 +117,12 @@ void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
     }
     const double left = remainingMs >= 0 ? remainingMs : baseMs;
     const double usable = left - std::min(left * RESERVE_SHARE, RESERVE_MAX_MS);
-    const double movesLeft = periodMoves > 0 ? periodMoves - movesMade % periodMoves : SUDDEN_DEATH_HORIZON;
+    // One move more than the period has left: the front end may count the
+    // moves of a game set up or taken back otherwise than the engine does.
+    const double movesLeft = periodMoves > 0 ? periodMoves - movesMade % periodMoves + 1 : SUDDEN_DEATH_HORIZON;
     const double share = std::min(usable / movesLeft + incrementMs, usable);
-    // Before the last move of a period, never more than half of what is left.
-    const double ceiling = movesLeft > 1 ? usable / 2 : usable;
+    // Never more than half of what is left on one move.
+    const double ceiling = usable / 2;
     // Nearly out of time a move still gets a little, but never a fixed amount
     // that could outlast the clock.
     const double least = std::min(MIN_MOVE_MS, usable / 10);

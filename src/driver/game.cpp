@@ -213,6 +213,10 @@ Move legalUserMove(const char* word) {
     if (length < 4 || length > 5 || (length == 5 && !isPromotionLetter(word[4]))) return 0;
     const Move m = parseUserMove(word);
     if (!m) return 0;
+    // A promotion letter belongs to a pawn reaching the last rank and nothing
+    // else: b1c3n or a1a8r are no moves, even where the letter names the piece.
+    const bool promotes = movePiece(m) == PAWN && (rankOf(moveTo(m)) == 7 || rankOf(moveTo(m)) == 0);
+    if (length == 5 && !promotes) return 0;
     if (isCastling(m)) return lawfulCastling(m) ? m : 0;
 
     Move list[MAX_MOVES];
@@ -294,7 +298,7 @@ void memoryCommand(const char* line) {
 void resultCommand(const char* line) {
     char result[256];
     sscanf(line, "result %255s", result);  // read and not used
-    if (lastScore > 29900) printf("\ncomputer mates\n");
+    if (lastScore > 29900) fputs(engineMode->mateClaim, stdout);
 }
 
 void xboardGoCommand(const char*) {

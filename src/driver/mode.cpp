@@ -23,7 +23,7 @@ int plainScore(int score) { return score; }
 
 const EngineMode ConsoleMode = {
     nullptr, 0, printConsoleBanner, speedCheck, keepBudget, plainScore, "depth score time nodes move\n",
-    "\neval score = %i\n"};
+    "\neval score = %i\n", "\ncomputer mates\n"};
 
 // ---------------------------------------------------------------------------
 // The front-end mode. What differs from the console engine, and why:
@@ -117,7 +117,8 @@ const EngineMode XboardMode = {XboardCommands,
                                prepareXboardClock,
                                protocolScore,
                                "# depth score time nodes move\n",
-                               "# eval score = %i\n"};
+                               "# eval score = %i\n",
+                               "# computer mates\n"};
 
 }  // namespace
 

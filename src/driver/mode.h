@@ -15,6 +15,7 @@ struct EngineMode {
     int (*thinkingScore)(int score);  // a search score as the thinking lines print it
     const char* columnLine;    // the second header line of the thinking output
     const char* evalLine;      // after the answer to a user move, with the score
+    const char* mateClaim;     // the answer to result after the engine has found a mate
 };
 
 extern const EngineMode* engineMode;

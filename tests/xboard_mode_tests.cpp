@@ -1,0 +1,949 @@
+// The front-end mode (--xboard), driven the way xboard drives it: command
+// sequences for takeback, side switches, Edit Game, set-ups, ping and the
+// clock. A small reference board of our own follows every session, so the walk
+// knows what each command must print and accounts for every byte of output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+// Every session is short; the sanitizer build on a loaded machine is slow.
+constexpr int SESSION_SECONDS = 120;
+
+const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Played before every session's own commands: the budget is some seconds a
+// move, so the depth limit alone ends each search.
+const std::vector<std::string> Preamble = {"xboard", "memory 16", "level 40 5 0", "time 30000", "otim 30000", "sd 2"};
+
+// ---------------------------------------------------------------------------
+// Reference board: squares hold FEN letters, '-' when empty.
+
+struct RefBoard {
+    char square[64];
+    int side = 0;                                   // 0 white, 1 black
+    bool rights[4] = {false, false, false, false};  // K, Q, k, q as in FEN
+    int enPassant = -1;                             // target square, -1 when none
+};
+
+int colourOf(char c) { return c == '-' ? -1 : std::isupper(static_cast<unsigned char>(c)) ? 0 : 1; }
+char kindOf(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+char pieceOf(int side, char kind) { return side == 0 ? char(std::toupper(static_cast<unsigned char>(kind))) : kind; }
+bool onBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+std::string squareName(int s) { return {char('a' + s % 8), char('1' + s / 8)}; }
+int squareOf(const std::string& text, size_t at) { return (text[at] - 'a') + 8 * (text[at + 1] - '1'); }
+
+const int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+// Rook directions at even indices.
+const int KingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+const int RookHome[4] = {7, 0, 63, 56}, KingHome[4] = {4, 4, 60, 60};
+
+// A set-up read as a front end means it: castling by letter, a right kept
+// only while its king and rook stand at home; the en-passant square only
+// where the last move can have been the double step past it.
+RefBoard fromFen(const std::string& fen) {
+    RefBoard b;
+    std::fill(b.square, b.square + 64, '-');
+    std::istringstream in(fen);
+    std::string placement, side = "w", castling = "-", enPassant = "-";
+    in >> placement >> side >> castling >> enPassant;
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else if (onBoard(file, rank))
+            b.square[rank * 8 + file++] = c;
+    }
+    b.side = side == "b" ? 1 : 0;
+    for (int i = 0; i < 4; i++)
+        b.rights[i] = castling.find("KQkq"[i]) != std::string::npos && b.square[KingHome[i]] == pieceOf(i / 2, 'k') &&
+                      b.square[RookHome[i]] == pieceOf(i / 2, 'r');
+    if (enPassant.size() == 2 && enPassant[0] >= 'a' && enPassant[0] <= 'h' && enPassant[1] >= '1' &&
+        enPassant[1] <= '8') {
+        const int s = squareOf(enPassant, 0), forward = b.side == 0 ? 8 : -8;
+        if (s / 8 == (b.side == 0 ? 5 : 2) && b.square[s] == '-' && b.square[s + forward] == '-' &&
+            b.square[s - forward] == pieceOf(b.side ^ 1, 'p'))
+            b.enPassant = s;
+    }
+    return b;
+}
+
+bool attacked(const RefBoard& b, int s, int by) {
+    const int file = s % 8, rank = s / 8;
+    auto holds = [&](int f, int r, char kind) {
+        return onBoard(f, r) && colourOf(b.square[r * 8 + f]) == by && kindOf(b.square[r * 8 + f]) == kind;
+    };
+    const int pawnRank = by == 0 ? rank - 1 : rank + 1;
+    if (holds(file - 1, pawnRank, 'p') || holds(file + 1, pawnRank, 'p')) return true;
+    for (int i = 0; i < 8; i++) {
+        if (holds(file + KnightJumps[i][0], rank + KnightJumps[i][1], 'n')) return true;
+        const int df = KingSteps[i][0], dr = KingSteps[i][1];
+        if (holds(file + df, rank + dr, 'k')) return true;
+        for (int f = file + df, r = rank + dr; onBoard(f, r); f += df, r += dr) {
+            if (b.square[r * 8 + f] == '-') continue;
+            if (holds(f, r, 'q') || holds(f, r, i % 2 ? 'b' : 'r')) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// The move given as text, made without any check.
+RefBoard applyMove(RefBoard b, const std::string& text) {
+    const int from = squareOf(text, 0), to = squareOf(text, 2);
+    const char piece = b.square[from];
+    const bool pawn = kindOf(piece) == 'p';
+    if (pawn && to % 8 != from % 8 && b.square[to] == '-') b.square[to + (b.side == 0 ? -8 : 8)] = '-';
+    if (kindOf(piece) == 'k' && std::abs(to - from) == 2) {
+        const int rook = to > from ? from + 3 : from - 4;
+        b.square[(from + to) / 2] = b.square[rook];
+        b.square[rook] = '-';
+    }
+    b.square[to] = text.size() == 5 ? pieceOf(b.side, text[4]) : piece;
+    b.square[from] = '-';
+    b.enPassant = pawn && std::abs(to - from) == 16 ? (from + to) / 2 : -1;
+    for (int i = 0; i < 4; i++)
+        if (from == RookHome[i] || to == RookHome[i] || from == KingHome[i]) b.rights[i] = false;
+    b.side ^= 1;
+    return b;
+}
+
+int kingSquare(const RefBoard& b, int side) {
+    for (int s = 0; s < 64; s++)
+        if (b.square[s] == pieceOf(side, 'k')) return s;
+    return -1;
+}
+
+bool inCheck(const RefBoard& b) {
+    const int king = kingSquare(b, b.side);
+    return king >= 0 && attacked(b, king, b.side ^ 1);
+}
+
+std::vector<std::string> legalMoves(const RefBoard& b) {
+    std::vector<std::string> candidates;
+    const int us = b.side, them = us ^ 1;
+    auto add = [&](int from, int to) {
+        const std::string text = squareName(from) + squareName(to);
+        if (kindOf(b.square[from]) == 'p' && (to / 8 == 7 || to / 8 == 0))
+            for (char letter : std::string("qrbn")) candidates.push_back(text + letter);
+        else
+            candidates.push_back(text);
+    };
+    for (int s = 0; s < 64; s++) {
+        if (colourOf(b.square[s]) != us) continue;
+        const int file = s % 8, rank = s / 8;
+        const char kind = kindOf(b.square[s]);
+        if (kind == 'p') {
+            const int dir = us == 0 ? 1 : -1;
+            if (onBoard(file, rank + dir) && b.square[s + 8 * dir] == '-') {
+                add(s, s + 8 * dir);
+                if (rank == (us == 0 ? 1 : 6) && b.square[s + 16 * dir] == '-') add(s, s + 16 * dir);
+            }
+            for (int df : {-1, 1}) {
+                if (!onBoard(file + df, rank + dir)) continue;
+                const int to = s + 8 * dir + df;
+                if (colourOf(b.square[to]) == them || to == b.enPassant) add(s, to);
+            }
+            continue;
+        }
+        for (int i = 0; i < 8; i++) {
+            const int df = kind == 'n' ? KnightJumps[i][0] : KingSteps[i][0];
+            const int dr = kind == 'n' ? KnightJumps[i][1] : KingSteps[i][1];
+            if ((kind == 'r' && i % 2) || (kind == 'b' && !(i % 2))) continue;
+            const bool slides = kind == 'b' || kind == 'r' || kind == 'q';
+            for (int f = file + df, r = rank + dr; onBoard(f, r); f += df, r += dr) {
+                if (colourOf(b.square[r * 8 + f]) == us) break;
+                add(s, r * 8 + f);
+                if (!slides || b.square[r * 8 + f] != '-') break;
+            }
+        }
+    }
+    const int home = us == 0 ? 4 : 60;
+    if (b.square[home] == pieceOf(us, 'k') && !attacked(b, home, them))
+        for (int step : {1, -1}) {
+            const int rook = step > 0 ? home + 3 : home - 4;
+            if (!b.rights[2 * us + (step > 0 ? 0 : 1)] || b.square[rook] != pieceOf(us, 'r')) continue;
+            bool clear = true;
+            for (int s = home + step; s != rook; s += step) clear = clear && b.square[s] == '-';
+            if (clear && !attacked(b, home + step, them) && !attacked(b, home + 2 * step, them))
+                candidates.push_back(squareName(home) + squareName(home + 2 * step));
+        }
+    std::vector<std::string> legal;
+    for (const std::string& text : candidates) {
+        RefBoard after = applyMove(b, text);
+        after.side ^= 1;
+        if (!inCheck(after)) legal.push_back(text);
+    }
+    return legal;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool checkmated(const RefBoard& b) { return inCheck(b) && legalMoves(b).empty(); }
+
+// The side to move's moves that mate at once.
+std::vector<std::string> matesInOne(const RefBoard& b) {
+    std::vector<std::string> mates;
+    for (const std::string& m : legalMoves(b))
+        if (checkmated(applyMove(b, m))) mates.push_back(m);
+    return mates;
+}
+
+// The side to move's moves after which every reply allows a mate at once.
+std::vector<std::string> matesInTwo(const RefBoard& b) {
+    std::vector<std::string> mates;
+    for (const std::string& m : legalMoves(b)) {
+        const RefBoard after = applyMove(b, m);
+        const std::vector<std::string> replies = legalMoves(after);
+        bool forced = !replies.empty();
+        for (const std::string& r : replies) forced = forced && !matesInOne(applyMove(after, r)).empty();
+        if (forced) mates.push_back(m);
+    }
+    return mates;
+}
+
+std::string diagram(const RefBoard& b) {
+    std::string text = "###ABCDEFGH###\n";
+    for (int rank = 7; rank >= 0; rank--)
+        text += "#" + std::to_string(rank + 1) + " " + std::string(b.square + rank * 8, 8) + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the output.
+
+struct Mismatch {
+    std::string what;
+};
+
+class Cursor {
+  public:
+    explicit Cursor(const std::string& text, size_t from = 0) : text_(text), position_(from) {}
+    size_t position() const { return position_; }
+    bool atEnd() const { return position_ == text_.size(); }
+    bool startsWith(const std::string& s) const { return text_.compare(position_, s.size(), s) == 0; }
+    void expect(const std::string& s) {
+        if (!startsWith(s)) throw Mismatch{"expected:\n" + s};
+        position_ += s.size();
+    }
+    std::string line() {
+        const size_t end = text_.find('\n', position_);
+        if (end == std::string::npos) throw Mismatch{"expected a complete line"};
+        std::string l = text_.substr(position_, end - position_);
+        position_ = end + 1;
+        return l;
+    }
+    std::string ahead() const { return text_.substr(position_, 600); }
+
+  private:
+    const std::string& text_;
+    size_t position_;
+};
+
+const std::string Banner = "# Tarnok 0181 KW, a chess engine for xboard front ends and the console";
+const std::string FeatureLines =
+    "feature done=0\n"
+    "feature myname=\"Tarnok 0181 KW\"\n"
+    "feature ping=1\n"
+    "feature setboard=1\n"
+    "feature usermove=1\n"
+    "feature time=1\n"
+    "feature memory=1\n"
+    "feature smp=1\n"
+    "feature sigint=0\n"
+    "feature analyze=0\n"
+    "feature colors=0\n"
+    "feature reuse=1\n"
+    "feature san=0\n"
+    "feature debug=1\n"
+    "feature nps=0\n"
+    "feature variants=\"normal\"\n"
+    "feature done=1\n";
+
+const std::regex SpeedCheckLine(R"(#NPS Check On System:\.\.\.NPS: \d+\.\d{6})");
+const std::regex SearchHeader(R"(#NPS: \d+\.\d{6})");
+const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?))");
+const std::regex EvalLine(R"(# eval score = -?\d+)");
+// The only kinds of line a front end may see: comments, features, moves,
+// answers to ping, refusals, thinking lines and blank lines.
+const std::regex KnownLine(
+    R"(#.*|feature .*|move [a-h][1-8][a-h][1-8][qrbn]?|pong( .*)?|Illegal move: .*|(\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)|)");
+
+struct Thinking {
+    int depth, score, centiseconds;
+    unsigned long nodes;
+    std::string move;
+};
+
+// What one command printed.
+struct Reply {
+    std::string text;
+    std::string engineMove;  // empty when the engine made no move
+    std::vector<Thinking> thinking;
+    size_t searchAt = 0, moveAt = 0;  // where the search header and the move line stand in the output
+};
+
+// How much of the output had arrived, and when (seconds after the start).
+struct Arrival {
+    size_t size;
+    double seconds;
+};
+
+struct Session {
+    EngineRun run;
+    double seconds = 0;             // wall-clock time of the whole run
+    std::vector<Arrival> arrivals;  // when watched
+    std::vector<Reply> replies;     // one for each command
+
+    // When the byte at offset arrived.
+    double arrivalOf(size_t offset) const {
+        for (const Arrival& a : arrivals)
+            if (a.size > offset) return a.seconds;
+        return seconds;
+    }
+    // From the search's header to its move line: the time the move took.
+    double moveSeconds(const Reply& r) const { return arrivalOf(r.moveAt) - arrivalOf(r.searchAt); }
+};
+
+// The game as the front end sees it.
+struct Game {
+    RefBoard board = fromFen(InitialFen);
+    std::vector<RefBoard> before;  // the position before each ply since new or setboard
+    bool force = false;
+    bool speedChecked = false;
+};
+
+void makeMove(Game& g, const std::string& move) {
+    g.before.push_back(g.board);
+    g.board = applyMove(g.board, move);
+}
+
+// The search's output and the engine's move, after "go" or as the answer to a user move.
+void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
+    const std::vector<std::string> legal = legalMoves(g.board);
+    if (legal.empty()) return;  // no move: nothing is printed
+    bool header = false;
+    std::string shown;
+    std::smatch m;
+    for (;;) {
+        const size_t at = c.position();
+        const std::string l = c.line();
+        if (l == "###ABCDEFGH###") {
+            if (!answersUser) throw Mismatch{"a diagram after go"};
+            shown = l + "\n";
+            for (int i = 0; i < 8; i++) shown += c.line() + "\n";
+            if (!c.startsWith("move ")) throw Mismatch{"the answer's diagram is not followed by its move line"};
+        } else if (l.rfind("move ", 0) == 0) {
+            r.engineMove = l.substr(5);
+            r.moveAt = at;
+            break;
+        } else if (std::regex_match(l, SearchHeader)) {
+            if (header) throw Mismatch{"a second search header"};
+            header = true;
+            r.searchAt = at;
+            if (c.line() != "# depth score time nodes move") throw Mismatch{"header without its column line"};
+        } else if (header && std::regex_match(l, m, ThinkingLine)) {
+            if (!contains(legal, m[5])) throw Mismatch{"thinking line names an illegal move: " + l};
+            r.thinking.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoul(m[4]), m[5]});
+        } else if (!l.empty() && l[0] != '#') {
+            throw Mismatch{"unexpected line \"" + l + "\""};
+        }
+    }
+    if (!header) throw Mismatch{"a move without a search (there is no book)"};
+    if (!contains(legal, r.engineMove)) throw Mismatch{"the engine played an illegal move: " + r.engineMove};
+    makeMove(g, r.engineMove);
+    if (!answersUser) return;
+    if (shown != diagram(g.board)) throw Mismatch{"answer's diagram:\n" + shown + "should be:\n" + diagram(g.board)};
+    std::string l;
+    while ((l = c.line()).empty()) continue;
+    if (!std::regex_match(l, EvalLine)) throw Mismatch{"expected the eval score line, got \"" + l + "\""};
+}
+
+// Returns false once the command ends the session.
+bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
+    std::istringstream in(command);
+    std::string word, argument;
+    in >> word >> argument;
+    if (word == "protover") {
+        c.expect(FeatureLines);
+        if (!g.speedChecked && !std::regex_match(c.line(), SpeedCheckLine)) throw Mismatch{"no speed-check line"};
+        g.speedChecked = true;
+    } else if (word == "new" || word == "setboard") {
+        g.board = fromFen(word == "new" ? InitialFen : command.substr(9));
+        g.before.clear();
+        if (word == "new") g.force = false;
+        c.expect(diagram(g.board));
+    } else if (word == "force") {
+        g.force = true;
+    } else if (word == "go") {
+        g.force = false;
+        readEngineTurn(c, g, r, false);
+    } else if (word == "usermove") {
+        std::string move = argument;
+        if (move.size() == 5 && std::strchr("QRBN", move[4])) move[4] = char(std::tolower(move[4]));
+        if (!contains(legalMoves(g.board), move)) {
+            c.expect("Illegal move: " + argument + "\n");
+            return true;
+        }
+        makeMove(g, move);
+        c.expect(diagram(g.board));
+        if (!g.force) readEngineTurn(c, g, r, true);
+    } else if (word == "undo" || word == "remove") {
+        const size_t plies = std::min(g.before.size(), size_t(word == "undo" ? 1 : 2));
+        if (plies == 0) return true;
+        g.board = g.before[g.before.size() - plies];
+        g.before.resize(g.before.size() - plies);
+        c.expect(diagram(g.board));
+    } else if (word == "ping") {
+        c.expect(argument.empty() ? "pong\n" : "pong " + argument + "\n");
+    } else if (word == "quit") {
+        return false;
+    }
+    // Every other command prints nothing.
+    return true;
+}
+
+std::string joined(const std::vector<std::string>& commands) {
+    std::string input;
+    for (const std::string& command : commands) input += command + "\n";
+    return input;
+}
+
+EngineRun runTimed(const char* binary, const std::string& input, double& seconds,
+                   const std::vector<std::string>& arguments = {"--xboard"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EngineRun run = runEngine(binary, input, SESSION_SECONDS, nullptr, arguments);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(run.timedOut);
+    return run;
+}
+
+// Runs the engine in the mode as runEngine does, and notes when each piece
+// of its output arrives. The engine writes unbuffered, so a line arrives when
+// it is printed.
+EngineRun runWatched(const char* binary, const std::string& input, std::vector<Arrival>& arrivals) {
+    EngineRun run;
+    char pattern[] = "/tmp/tarnok-test-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) return run;
+    const std::string inputPath = std::string(dir) + "/input.txt";
+    if (FILE* f = fopen(inputPath.c_str(), "wb")) {
+        fwrite(input.data(), 1, input.size(), f);
+        fclose(f);
+    }
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir) != 0) _exit(126);
+        dup2(open(inputPath.c_str(), O_RDONLY), 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        execl(binary, binary, "--xboard", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    const auto deadline = start + std::chrono::seconds(SESSION_SECONDS);
+    char buffer[65536];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) continue;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.output.append(buffer, size_t(n));
+        arrivals.push_back(
+            {run.output.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    unlink(inputPath.c_str());
+    rmdir(dir);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(run.timedOut);
+    return run;
+}
+
+// Start-up output in the mode: comment lines only, the banner among them,
+// ending with the diagram of the initial position; no speed check yet.
+size_t readStartup(const std::string& output) {
+    const std::string initial = diagram(fromFen(InitialFen));
+    const size_t at = output.find(initial);
+    if (at == std::string::npos) throw Mismatch{"no initial diagram at start-up"};
+    std::istringstream lines(output.substr(0, at));
+    bool banner = false;
+    for (std::string l; std::getline(lines, l);) {
+        if (l.empty() || l[0] != '#' || l.rfind("#NPS", 0) == 0) throw Mismatch{"start-up line \"" + l + "\""};
+        banner = banner || l == Banner;
+    }
+    if (!banner) throw Mismatch{"no banner line"};
+    return at + initial.size();
+}
+
+// Runs the preamble, the commands and "quit" in the mode, and walks the
+// output. The replies are those of the commands, the preamble's left out.
+// Watched, the session also notes when its output arrives.
+Session play(const char* binary, const std::vector<std::string>& ownCommands,
+             const std::vector<std::string>& preamble = Preamble, bool watched = false) {
+    std::vector<std::string> commands = preamble;
+    commands.insert(commands.end(), ownCommands.begin(), ownCommands.end());
+    commands.push_back("quit");
+    Session s;
+    if (watched) {
+        s.run = runWatched(binary, joined(commands), s.arrivals);
+        if (!s.arrivals.empty()) s.seconds = s.arrivals.back().seconds;
+    } else {
+        s.run = runTimed(binary, joined(commands), s.seconds);
+    }
+    EXPECT_EQ(s.run.output.find("> "), std::string::npos) << "a prompt in the mode";
+    std::istringstream lines(s.run.output);
+    for (std::string l; std::getline(lines, l);)
+        EXPECT_TRUE(std::regex_match(l, KnownLine)) << "a line no front end expects: \"" << l << "\"";
+    std::vector<Reply> replies(commands.size());
+    Game g;
+    size_t i = 0, at = 0;
+    try {
+        at = readStartup(s.run.output);
+        Cursor c(s.run.output, at);
+        for (bool going = true; i < commands.size() && going; i++) {
+            at = c.position();
+            going = readCommand(c, g, replies[i], commands[i]);
+            replies[i].text = s.run.output.substr(at, c.position() - at);
+        }
+        at = c.position();
+        if (!c.atEnd()) throw Mismatch{"output after the last command"};
+    } catch (const Mismatch& m) {
+        ADD_FAILURE() << "at command " << i << (i < commands.size() ? " \"" + commands[i] + "\"" : "") << ": " << m.what
+                      << "\n--- output from there:\n"
+                      << s.run.output.substr(at, 800);
+    }
+    s.replies.assign(replies.begin() + long(preamble.size()), replies.end());
+    return s;
+}
+
+// "a, b, c" as a list of commands.
+std::vector<std::string> list(const std::string& text) {
+    std::vector<std::string> commands;
+    std::istringstream in(text);
+    for (std::string w; std::getline(in, w, ',');)
+        if (w.find_first_not_of(' ') != std::string::npos) commands.push_back(w.substr(w.find_first_not_of(' ')));
+    return commands;
+}
+
+class XboardMode : public ::testing::TestWithParam<const char*> {};
+
+// ---------------------------------------------------------------------------
+
+TEST_P(XboardMode, HandshakeBeforeTheSpeedCheck) {
+    // The walk checks the start-up block (comment lines, no speed check), the
+    // silent "xboard", the feature lines with the speed check after them the
+    // first time only, and that no prompt and no unknown line appears; the
+    // words a front end sends that the engine does not use print nothing.
+    Session s = play(GetParam(),
+                     list("xboard, protover 2, accepted setboard, rejected nps, protover 2, new, random, hard, easy, "
+                          "post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, otim 100, "
+                          "?, draw, hint, bk, fancy words, usermove e2e4"),
+                     {}, true);
+    EXPECT_EQ(s.replies[0].text, "");
+    EXPECT_TRUE(std::regex_match(s.replies[1].text, std::regex(FeatureLines + "#NPS Check On System:.*\n")))
+        << s.replies[1].text;
+    EXPECT_EQ(s.replies[4].text, FeatureLines);
+    // The front end has the features while the speed check still runs.
+    const size_t features = s.run.output.find(FeatureLines);
+    ASSERT_NE(features, std::string::npos);
+    const size_t done = features + FeatureLines.size() - 1, speed = s.run.output.find('\n', done + 1);
+    EXPECT_LT(s.arrivalOf(done), s.arrivalOf(speed));
+}
+
+// Each session is walked in full; the comments say what it shows.
+TEST_P(XboardMode, TakebackRestoresTheGame) {
+    const char* const sessions[] = {
+        // Takeback of the user's move and the engine's answer; the user's next move is taken and answered.
+        "new, usermove e2e4, remove, usermove d2d4, remove, remove, usermove g1f3",
+        // Back in force mode: the takebacks leave force mode on; never past the start of the game.
+        "new, force, usermove e2e4, usermove e7e5, undo, usermove c7c5, undo, undo, undo, usermove d2d4, go",
+        // Nothing to take back right after new or setboard: nothing printed, nothing changed.
+        "new, undo, remove, usermove e2e4, setboard 4k3/8/8/8/8/8/8/R3K3 b Q - 0 1, remove, undo, usermove e8d7",
+        // remove with one ply takes back that ply.
+        "new, force, usermove e2e4, remove, usermove d2d4, remove, go",
+        // Undone castling: the rights come back with the king and rook.
+        "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1, force, usermove e1g1, undo, usermove h1h2, undo, "
+        "usermove e1g1, usermove e8c8, undo, usermove a8a7, undo, undo, usermove e1c1, usermove e8c8, remove, go",
+        // Undone captures and promotions: the piece and the right it carried come back.
+        "setboard r3k3/8/8/8/4B3/8/8/4K3 w q - 0 1, force, usermove e4a8, undo, usermove e1d1, usermove e8c8",
+        "setboard 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1, force, usermove b7b8n, undo, usermove b7b8q, undo, go, undo, "
+        "usermove b7b8r",
+        // Undone en passant, and an undone move after the double step: the capture is lawful again.
+        "new, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
+        "usermove h2h3, undo, usermove e5d6, undo, undo, usermove d7d5, usermove e5d6",
+        // The same after a set-up that names the square, and for the engine itself, whose only move it is.
+        "setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1, force, usermove e5d6, undo, usermove e5d6, "
+        "setboard 8/8/4p3/3pP3/8/1p6/2k5/K7 w - d6 0 1, go, undo, go, undo, usermove e5d6",
+    };
+    for (const char* session : sessions) {
+        SCOPED_TRACE(session);
+        play(GetParam(), list(session));
+    }
+}
+
+// A random game in force mode over positions rich in castling, en passant
+// and promotion: the user's moves, legal or not, takebacks of every kind,
+// set-ups, and engine moves taken back at once, so the position stays known.
+std::vector<std::string> randomSession(unsigned seed, int length) {
+    const char* const setups[] = {"r3k2r/p1pp1ppp/8/8/8/8/P1PP1PPP/R3K2R w KQkq - 0 1",
+                                  "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b Kq - 0 1", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+                                  "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"};
+    RefBoard board = fromFen(InitialFen);
+    std::vector<RefBoard> before;
+    std::vector<std::string> commands = {"force"};
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    auto takeBack = [&](size_t plies) {
+        plies = std::min(plies, before.size());
+        if (plies) board = before[before.size() - plies];
+        before.resize(before.size() - plies);
+    };
+    while (int(commands.size()) < length) {
+        const unsigned roll = next(100);
+        const std::vector<std::string> legal = legalMoves(board);
+        if (roll < 60 && !legal.empty()) {
+            const std::string move = legal[next(unsigned(legal.size()))];
+            commands.push_back("usermove " + move);
+            before.push_back(board);
+            board = applyMove(board, move);
+        } else if (roll < 64) {
+            // A word that is legal in some other position, or never.
+            commands.push_back(std::string("usermove ") + (next(2) ? "e1g1" : "e7e8q"));
+            if (contains(legal, commands.back().substr(9))) commands.pop_back();
+        } else if (roll < 74) {
+            commands.push_back("undo");
+            takeBack(1);
+        } else if (roll < 80) {
+            commands.push_back("remove");
+            takeBack(2);
+        } else if (roll < 88) {
+            for (const char* command : {"go", "force", "undo"}) commands.push_back(command);
+        } else if (roll < 94) {
+            const char* fen = setups[next(4)];
+            commands.push_back(std::string("setboard ") + fen);
+            board = fromFen(fen);
+            before.clear();
+        } else {
+            commands.push_back(next(2) ? "ping " + std::to_string(roll) : "new");
+            if (commands.back() == "new") {
+                commands.push_back("force");
+                board = fromFen(InitialFen);
+                before.clear();
+            }
+        }
+    }
+    return commands;
+}
+
+TEST_P(XboardMode, RandomSessionsFollowTheModel) {
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        SCOPED_TRACE(seed);
+        play(GetParam(), randomSession(seed, 400));
+    }
+}
+
+TEST_P(XboardMode, GoMovesForTheSideToMoveAtAnyTime) {
+    // Machine White and Machine Black after the engine has answered, again
+    // and again, and right after new; with no move (mated, stalemated) go
+    // prints nothing.
+    Session s = play(GetParam(), list("new, usermove e2e4, go, go, go, usermove b8c6, go, new, go, go, "
+                                      "setboard k2R4/7p/1K6/8/8/8/8/8 b - - 0 1, go, "
+                                      "setboard k7/P7/1K6/8/8/8/8/8 b - - 0 1, go"));
+    for (size_t i : {1, 2, 3, 4, 6, 8, 9}) EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+    EXPECT_EQ(s.replies[11].text, "");
+    EXPECT_EQ(s.replies[13].text, "");
+}
+
+TEST_P(XboardMode, EditGameKeepsForceModeThroughSetboard) {
+    // Edit Game and loading a position: force, setboard, then the moves, none
+    // of them answered; go, and the engine moves for the side to move.
+    const char* const sessions[] = {
+        "new, force, setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1, usermove e7e5, "
+        "usermove g1f3, usermove b8c6, go, usermove f1b5",
+        "force, setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1, setboard 4k3/8/8/8/8/8/3P4/4K3 b - - 0 1, usermove e8d8, "
+        "usermove d2d4, go, force, usermove e1e2",
+        // new leaves force mode; setboard outside force mode keeps it off.
+        "force, new, usermove e2e4, setboard 4k3/8/8/8/8/8/3P4/4K3 w - - 0 1, usermove d2d4",
+    };
+    for (const char* session : sessions) {
+        SCOPED_TRACE(session);
+        play(GetParam(), list(session));
+    }
+}
+
+TEST_P(XboardMode, MalformedMovesAreRefused) {
+    // A promotion letter on a move that promotes nothing is malformed, even
+    // where the letter names the piece that moves: "Illegal move", and the
+    // position unchanged (the next move, for the same side, shows it).
+    for (const char* word : {"a1a7r", "d1d4q", "b1c3n", "h1g2b", "a1a8R", "e2e4q", "e1f2k"}) {
+        SCOPED_TRACE(word);
+        Session s = play(GetParam(), {"setboard 4k3/8/8/8/8/8/4P3/RN1QK1NB w - - 0 1", "force",
+                                      std::string("usermove ") + word, "usermove e2e4"});
+        EXPECT_EQ(s.replies[2].text, "Illegal move: " + std::string(word) + "\n");
+    }
+}
+
+TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
+    enum Claim { NONE, ONLY_MOVE, ONLY_MATE };
+    struct Case {
+        const char* fen;
+        const char* commands;
+        // What the position is, checked here; the engine must play that move after go.
+        Claim claim = NONE;
+        const char* move = "";
+    };
+    const Case cases[] = {
+        // "Kq": White king side and Black queen side, nothing else.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1",
+         "force, usermove e1c1, usermove e1g1, usermove e8g8, usermove e8c8, undo, undo, go"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b qK - 0 1", "force, usermove e8g8, usermove e8c8, usermove e1c1, usermove e1g1"},
+        // Black mates by castling queen side, a right only the letter reading gives.
+        {"r3k1n1/8/2PKP3/2P1P3/8/8/8/8 b Kq - 0 1", "go", ONLY_MATE, "e8c8"},
+        // The same after moves of the rook and the king, taken back: the engine's own rights are restored.
+        {"r3k1n1/8/2PKP3/2P1P3/8/8/8/8 b Kq - 0 1", "force, usermove a8b8, undo, usermove e8e7, undo, go", ONLY_MATE,
+         "e8c8"},
+        // The only legal move is an en passant capture, for either side.
+        {"8/8/4p3/3pP3/8/1p6/2k5/K7 w - d6 0 1", "go", ONLY_MOVE, "e5d6"},
+        {"k7/2K5/1P6/8/3Pp3/4P3/8/8 b - d3 0 1", "go", ONLY_MOVE, "e4d3"},
+        // Rights without their king or rook, in any spelling; no rights at all.
+        {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", "force, usermove e1g1, usermove e1c1, go, usermove e1e2"},
+        {"4k3/r6r/8/8/8/8/R6R/4K3 w KQkq - 0 1", "go, usermove e8g8, usermove e8c8, usermove e8d8"},
+        {"r6r/4k3/8/8/8/8/8/R3K2R b qkQK - 0 1", "go, usermove e1c1, usermove e1g1"},
+        // A right named while its rook or king stands elsewhere does not come back when they arrive.
+        {"4k3/8/8/8/8/8/8/4K1R1 w K - 0 1", "force, usermove g1h1, usermove e8d8, usermove e1g1, go"},
+        {"r2k4/8/8/8/8/8/8/4K3 b q - 0 1", "force, usermove d8e8, usermove e1d1, usermove e8c8, go"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "force, usermove e1g1, usermove e1c1, go"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w ---- - 0 1", "force, usermove e1g1, usermove e1c1, go"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w -- - 0 1", "force, usermove e1g1, usermove e8c8, go"},
+        // En-passant squares the last move cannot have passed: ignored.
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d3 0 1", "force, usermove e5d6, go, usermove e8d8"},  // wrong rank
+        {"4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1", "force, usermove e8e7, usermove e5d6"},      // wrong side to move
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go, usermove e8d8"},   // no pawn passed
+        {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1",
+         "force, usermove e5d6, go, usermove e8d8"},                          // d7 occupied: nothing came from there
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},  // d6 occupied
+        {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},    // own pawn in front
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "force, usermove e5d6, go, usermove e8d8"},  // off the board
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "force, usermove e5d6, go, usermove e8d8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w -", "go, usermove e8d8"},
+        // A consistent square whose capture would expose the king.
+        {"8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "force, usermove e5d6, go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        std::vector<std::string> commands = list(c.commands);
+        commands.insert(commands.begin(), "setboard " + std::string(c.fen));
+        Session s = play(GetParam(), commands);
+        if (c.claim == NONE) continue;
+        const RefBoard board = fromFen(c.fen);
+        if (c.claim == ONLY_MOVE) {
+            EXPECT_EQ(legalMoves(board), std::vector<std::string>{c.move});
+        }
+        const Reply& go = s.replies.end()[-2];  // the last command before quit
+        if (c.claim == ONLY_MATE) {
+            EXPECT_EQ(matesInOne(board), std::vector<std::string>{c.move});
+            ASSERT_FALSE(go.thinking.empty());
+            EXPECT_EQ(go.thinking.back().score, 100001);
+        }
+        EXPECT_EQ(go.engineMove, c.move);
+    }
+}
+
+TEST_P(XboardMode, PingIsAnsweredInTurn) {
+    Session s = play(GetParam(), list("ping 7, ping, new, ping 8"));
+    EXPECT_EQ(s.replies[0].text, "pong 7\n");
+    EXPECT_EQ(s.replies[1].text, "pong\n");
+    // The ping race: a go whose search ends after the front end has sent new
+    // and ping. The walk sees the move, then the new game's diagram, then the
+    // pong, and the user's e2e4 taken in the initial position.
+    s = play(GetParam(), list("sd 4, level 40 5 0, go, new, ping 9, usermove e2e4"));
+    EXPECT_FALSE(s.replies[2].engineMove.empty());
+    EXPECT_EQ(s.replies[4].text, "pong 9\n");
+    EXPECT_EQ(s.replies[5].text.compare(0, 15, "###ABCDEFGH###\n"), 0);
+}
+
+TEST_P(XboardMode, ClockEndsTheSearchInTime) {
+    // One session, with the speed check so that the engine knows its speed
+    // and uses its time. Each move is timed from its search header to its
+    // move line, on the wall clock and by the engine's own reckoning (its
+    // last thinking line's centiseconds).
+    struct Case {
+        const char* clock;  // after new
+        const char* move;   // then this, again and again
+        int times;
+        double seconds;  // bound of each move
+    };
+    const Case cases[] = {
+        {"st 1", "go", 2, 1.0},
+        {"st 0.5", "go", 2, 0.5},
+        {"level 0 1 0", "time 300, otim 300, go", 5, 1.0},              // sudden death, 3 s left: well under that
+        {"level 40 0:30 0", "time 50, otim 50, go", 10, 0.35},          // 0.5 s left
+        {"level 0 0 2", "time 100, otim 100, go", 3, 0.85},             // 1 s left and 2 s a move to come
+        {"level 40 0:30 0, st 1", "time 6000, otim 6000, go", 1, 1.0},  // st after level
+        {"level 0 0 0", "time 1000, otim 1000, go", 1, 1.0},            // 10 s left ...
+        {"level 0 0 2", "time 1000, otim 1000, go", 1, 5.0},            // ... and 2 s a move to come
+    };
+    // The deadline is read every few thousand nodes.
+    constexpr double TOLERANCE = 0.1;
+    std::vector<std::string> commands = {"protover 2"};
+    std::vector<std::pair<size_t, const Case*>> moves;
+    for (const Case& c : cases) {
+        commands.push_back("new");
+        for (const std::string& command : list(c.clock)) commands.push_back(command);
+        for (int i = 0; i < c.times; i++)
+            for (const std::string& command : list(c.move)) {
+                if (command == "go") moves.push_back({commands.size(), &c});
+                commands.push_back(command);
+            }
+    }
+    Session s = play(GetParam(), commands, {"xboard"}, true);
+    for (const auto& move : moves) {
+        const Reply& r = s.replies[move.first];
+        const Case& c = *move.second;
+        SCOPED_TRACE(::testing::Message() << c.clock << ", " << c.move << " (command " << move.first << ")");
+        EXPECT_FALSE(r.engineMove.empty());
+        EXPECT_LT(s.moveSeconds(r), c.seconds + TOLERANCE);
+        if (!r.thinking.empty()) {
+            EXPECT_LE(r.thinking.back().centiseconds, int(100 * c.seconds));
+        }
+    }
+    // The increment is read: with the same time left, a move to come buys a longer search.
+    const Reply& without = s.replies[moves.end()[-2].first];
+    const Reply& with = s.replies[moves.end()[-1].first];
+    ASSERT_FALSE(without.thinking.empty());
+    ASSERT_FALSE(with.thinking.empty());
+    EXPECT_GT(with.thinking.back().nodes, without.thinking.back().nodes);
+
+    // Absurd values are ignored or computed without overflow: a legal move
+    // each time, the depth limit ending searches the value would let run on.
+    s = play(GetParam(),
+             list("sd 3, st 0, go, new, st -3, go, new, st x, go, new, st 1e30, go, new, level 0 0.5 0, go, "
+                  "new, level -5 -1 -1, go, new, level 40 99999999 0, go, new, level 0 0 0, go, "
+                  "new, level 40 5 0, time -100, go, new, time 99999999999, go, "
+                  "new, level 0 0:0.5 0.25, otim -5, time 40, go, new, level 1 x:y z, go"),
+             {"xboard"});
+    EXPECT_LT(s.seconds, 60);
+}
+
+TEST_P(XboardMode, MateScoresInTheProtocolsForm) {
+    struct Case {
+        const char* fen;
+        int depth;
+        int score;
+    };
+    const Case cases[] = {
+        {"k7/7p/1K6/8/8/8/8/3R4 w - - 0 1", 3, 100001},   // Rd8 mates
+        {"k7/7p/8/1K6/8/8/8/3R4 w - - 0 1", 5, 100002},   // Kb6, and Rd8 mates
+        {"k7/7p/1K6/8/8/8/8/3R4 b - - 0 1", 4, -100001},  // whatever Black plays, Rd8 mates
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const RefBoard board = fromFen(c.fen);
+        const std::vector<std::string> legal = legalMoves(board);
+        if (c.score == 100001) {
+            EXPECT_FALSE(matesInOne(board).empty());
+        }
+        if (c.score == 100002) {
+            EXPECT_TRUE(matesInOne(board).empty());
+            EXPECT_FALSE(matesInTwo(board).empty());
+        }
+        if (c.score == -100001) {
+            EXPECT_FALSE(legal.empty());
+            for (const std::string& m : legal) EXPECT_FALSE(matesInOne(applyMove(board, m)).empty()) << m;
+        }
+        Session s = play(GetParam(), {"sd " + std::to_string(c.depth), "setboard " + std::string(c.fen), "go"});
+        ASSERT_FALSE(s.replies[2].thinking.empty());
+        EXPECT_EQ(s.replies[2].thinking.back().score, c.score);
+    }
+}
+
+// Console replies: the output after start-up, cut at each prompt.
+std::vector<std::string> consoleReplies(const std::string& output) {
+    std::vector<std::string> replies;
+    const std::string rest = afterStartup(output);
+    for (size_t at = 0, next; (next = rest.find("> ", at)) != std::string::npos; at = next + 2)
+        replies.push_back(rest.substr(at, next - at));
+    return replies;
+}
+
+TEST_P(XboardMode, ConsoleModeKeepsItsOwnRules) {
+    // One session, both modes. Commands 0 to 8, quit the 9th.
+    const std::vector<std::string> commands = list(
+        "new, force, usermove e2e4, undo, remove, setboard 4k3/8/8/8/8/8/3P4/4K3 w - - 0 1, usermove d2d4, ping 3, "
+        "level 40 5 0, sd 3, setboard k7/7p/1K6/8/8/8/8/3R4 w - - 0 1, go, quit");
+    double seconds = 0;
+    EngineRun console = runTimed(GetParam(), joined(commands), seconds, {});
+    const std::vector<std::string> r = consoleReplies(console.output);
+    // The first prompt stands before "new", the reply to command i before prompt i + 1.
+    ASSERT_EQ(r.size(), commands.size()) << console.output;
+    EXPECT_EQ(r[4], "");  // undo
+    EXPECT_EQ(r[5], "");  // remove
+    // setboard leaves force mode, so d2d4 is answered; ping is unknown.
+    EXPECT_NE(r[7].find("\nmove "), std::string::npos) << r[7];
+    EXPECT_EQ(r[8], "");
+    // A mate is shown in the engine's own score.
+    std::istringstream lines(r[12]);
+    std::string lastScore;
+    std::smatch m;
+    for (std::string l; std::getline(lines, l);)
+        if (std::regex_match(l, m, ThinkingLine)) lastScore = m[2];
+    EXPECT_EQ(lastScore, "29999") << r[12];
+
+    // In the mode: undo takes e2e4 back, remove finds nothing, setboard keeps
+    // force mode, ping answers, and the mate is in the protocol's form.
+    Session s = play(GetParam(), std::vector<std::string>(commands.begin(), commands.end() - 1));
+    EXPECT_EQ(s.replies[3].text, diagram(fromFen(InitialFen)));
+    EXPECT_EQ(s.replies[4].text, "");
+    EXPECT_EQ(s.replies[6].text, diagram(applyMove(fromFen("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"), "d2d4")));
+    EXPECT_EQ(s.replies[7].text, "pong 3\n");
+    ASSERT_FALSE(s.replies[11].thinking.empty());
+    EXPECT_EQ(s.replies[11].thinking.back().score, 100001);
+}
+
+const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {
+    return std::string(param.index == 0 ? "tarnok64" : "tarnok32");
+};
+INSTANTIATE_TEST_SUITE_P(BothBuilds, XboardMode, ::testing::Values(TARNOK64_PATH, TARNOK32_PATH), BuildName);
+
+}  // namespace
