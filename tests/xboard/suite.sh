@@ -7,7 +7,7 @@
 # at 40 moves in 30 s and at 30 s + 1 s a move, and one game tarnok32 against
 # tarnok64 at sudden death; the four matches run side by side, each game is
 # adjudicated a draw after 120 moves so the whole stays within a few minutes.
-# long (by hand, about two hours): 30 games against Fairy-Max at each of those
+# long (by hand, about 80 minutes): 30 games against Fairy-Max at each of those
 # controls and at 40 moves in 60 s, then 12 games tarnok32 against tarnok64,
 # one control at a time, four matches side by side.
 # Every run's summary line goes to standard output; the exit status is 0 when
