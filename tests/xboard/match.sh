@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Plays engine matches in Debian's xboard, without a window (-noGUI under a
+# private Xvfb), and judges them from xboard's debug file and the PGN:
+#
+#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] FIRST SECOND
+#
+# FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
+# "fairymax", which plays through fairymax.sh); the engines whose program
+# name starts with "tarnok" have their clock and protocol checked. CONTROL
+# is "M/S" (M moves in S seconds) or "S+I" (S seconds, I seconds a move;
+# "60+0" is sudden death). The GAMES are split
+# over MATCHES xboard instances running side by side (at most 4; each keeps
+# two engines busy). MOVES lets xboard adjudicate a draw after that many
+# moves (0: never). Everything is killed after SECONDS (default: a generous
+# bound from the control). DIR keeps the debug files and PGNs (default: a new
+# temporary directory).
+#
+# The run passes when every game ended by checkmate, a draw rule, a
+# resignation, xboard's adjudication or the opponent's flag, no clock of a
+# checked engine fell, xboard saw no illegal move, the checked engines sent
+# no error, never crashed and answered the feature hand-shake in time, and
+# all games were played. One summary line a
+# run; the exit status is 0 on a pass, 1 on a fault, 2 on bad usage or tools.
+#   match.sh -T    only checks the tools (installing them if missing)
+#   match.sh -r ... judges the games already in DIR again, without playing
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+export PATH="$PATH:/usr/games"
+BOOK=/usr/share/games/gnuchess/book.bin
+
+usage() {
+    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+}
+
+toolsMissing() {
+    local missing=()
+    for tool in xboard fairymax xvfb-run xauth Xvfb; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    [ -f "$BOOK" ] || missing+=("$BOOK")
+    echo "${missing[*]}"
+}
+
+# xboard, Fairy-Max, Xvfb and the GNU Chess book come from the project's
+# dependency script (Debian packages xboard fairymax xvfb xauth gnuchess-book).
+ensureTools() {
+    local missing
+    missing=$(toolsMissing)
+    [ -z "$missing" ] && return 0
+    echo "match.sh: missing $missing; running scripts/install-deps.sh test" >&2
+    "$root/scripts/install-deps.sh" test </dev/null >&2 || true
+    missing=$(toolsMissing)
+    [ -z "$missing" ] && return 0
+    echo "match.sh: still missing after scripts/install-deps.sh test: $missing" >&2
+    echo "match.sh: install the Debian packages xboard fairymax xvfb xauth gnuchess-book" >&2
+    exit 2
+}
+
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1
+while getopts "c:n:j:m:t:o:rTh" opt; do
+    case $opt in
+        c) control=$OPTARG ;;
+        n) games=$OPTARG ;;
+        j) matches=$OPTARG ;;
+        m) maxMoves=$OPTARG ;;
+        t) limit=$OPTARG ;;
+        o) out=$OPTARG ;;
+        T) ensureTools; exit 0 ;;
+        r) play=0 ;;
+        *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -eq 2 ] || usage
+first=$1 second=$2
+for n in "$games" "$matches" "$maxMoves" "$limit"; do
+    [[ $n =~ ^[0-9]+$ ]] || usage
+done
+[ "$games" -ge 1 ] && [ "$matches" -ge 1 ] && [ "$matches" -le 4 ] || usage
+[ "$matches" -le "$games" ] || matches=$games
+
+# xboard's time-control flags; worst is the longest a game may last, in seconds.
+lengthBound=$([ "$maxMoves" -gt 0 ] && echo "$maxMoves" || echo 250)
+clockText() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+if [[ $control =~ ^([0-9]+)/([0-9]+)$ ]]; then
+    moves=${BASH_REMATCH[1]} base=${BASH_REMATCH[2]}
+    [ "$moves" -ge 1 ] && [ "$base" -ge 1 ] || usage
+    timeFlags=(-mps "$moves" -tc "$(clockText "$base")")
+    worst=$((2 * base * ((lengthBound + moves - 1) / moves)))
+elif [[ $control =~ ^([0-9]+)\+([0-9]+)$ ]]; then
+    base=${BASH_REMATCH[1]} inc=${BASH_REMATCH[2]}
+    [ "$base" -ge 1 ] || usage
+    timeFlags=(-tc "$(clockText "$base")" -inc "$inc")
+    worst=$((2 * (base + inc * lengthBound)))
+else
+    usage
+fi
+
+[ "$play" -eq 1 ] || [ -d "$out" ] || usage
+[ "$play" -eq 0 ] || ensureTools
+[ -n "$out" ] || out=$(mktemp -d /tmp/tarnok-match.XXXXXX)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+isTarnok() { local program=${1%% *}; [[ ${program##*/} == tarnok* ]]; }
+nameOf() { local program=${1%% *}; echo "${program##*/}"; }
+checked=()
+isTarnok "$first" && checked+=(first)
+isTarnok "$second" && checked+=(second)
+firstName=$(nameOf "$first")
+secondName=$(nameOf "$second")
+[ "$secondName" != "$firstName" ] || secondName="$secondName (2)"
+# The engines start in the scratch directory: a relative program path is made
+# absolute, and a plain "fairymax" plays through the wrapper that keeps it
+# from crashing.
+engineCommand() {
+    local program=${1%% *} rest=${1#"${1%% *}"}
+    if [ "$program" = fairymax ]; then
+        program=$here/fairymax.sh
+    elif [[ $program == */* && $program != /* ]]; then
+        program=$PWD/$program
+    fi
+    echo "$program$rest"
+}
+first=$(engineCommand "$first")
+second=$(engineCommand "$second")
+
+# One xboard match of $2 games in directory $1: the scratch directory is the
+# engines' working directory (with the book) and xboard's home (its settings
+# file lands there, not in the user's).
+playMatch() {
+    local dir=$1 count=$2 attempt
+    local perMatchLimit=$limit
+    [ "$perMatchLimit" -gt 0 ] || perMatchLimit=$((count * (worst + 60) + 60))
+    mkdir -p "$dir"
+    [ -f "$BOOK" ] && ln -sf "$BOOK" "$dir/book.bin"
+    local xboardArgs=(
+        -noGUI -matchMode true -matchGames "$count"
+        -fcp "$first" -fd "$dir" -fn "$firstName"
+        -scp "$second" -sd "$dir" -sn "$secondName"
+        "${timeFlags[@]}" -autoCallFlag true -ponderNextMove false
+        -adjudicateDrawMoves "$maxMoves" -testClaims true -checkMates true -materialDraws true
+        -debugMode true -nameOfDebugFile "$dir/debug.txt"
+        -saveGameFile "$dir/games.pgn" -autoSaveGames true -pgnExtendedInfo true
+        -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
+        -soundMove "" -soundProgram ""
+    )
+    { printf 'cd %q && HOME=%q DISPLAY= timeout -k 30 %s xvfb-run -a -n N -e xvfb.err xboard' "$dir" "$dir" "$perMatchLimit"
+      printf ' %q' "${xboardArgs[@]}"; echo; } >"$dir/command.txt"
+    # xvfb-run -a can race another one for the same display number: retry
+    # a start that failed before any game began.
+    for attempt in 1 2 3; do
+        rm -f "$dir/debug.txt" "$dir/games.pgn"
+        local status=0
+        (cd "$dir" && HOME=$dir DISPLAY='' timeout -k 30 "$perMatchLimit" \
+            xvfb-run -a -n $((100 + RANDOM % 800)) -e "$dir/xvfb.err" xboard "${xboardArgs[@]}" \
+            </dev/null >"$dir/xboard.out" 2>&1) || status=$?
+        echo "$status" >"$dir/status"
+        [ -s "$dir/debug.txt" ] && break
+        sleep $((attempt * 3))
+    done
+}
+
+started=$(date +%s)
+pids=()
+for ((k = 1; k <= matches && play; k++)); do
+    count=$(((games + matches - k) / matches))
+    playMatch "$out/match$k" "$count" &
+    pids+=($!)
+    sleep 2
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+elapsed=$(($(date +%s) - started))
+[ "$play" -eq 1 ] || elapsed=$(cat "$out/elapsed" 2>/dev/null || echo "?")
+echo "$elapsed" >"$out/elapsed"
+
+# Judge every match, then add the figures up.
+facts="$out/facts.txt"
+: >"$facts"
+for ((k = 1; k <= matches; k++)); do
+    dir="$out/match$k"
+    count=$(((games + matches - k) / matches))
+    status=$(cat "$dir/status" 2>/dev/null || echo 1)
+    [ -f "$dir/debug.txt" ] || echo "FAIL match$k: xboard wrote no debug file (see $dir/xboard.out)" >>"$facts"
+    case $status in
+        0) ;;
+        124 | 137) echo "FAIL match$k: killed after its time limit" >>"$facts" ;;
+        *) echo "FAIL match$k: xboard ended with status $status" >>"$facts" ;;
+    esac
+    touch "$dir/debug.txt" "$dir/games.pgn"
+    awk -v tarnok="${checked[*]}" -v firstname="$firstName" -f "$here/judge.awk" \
+        "$dir/debug.txt" "$dir/games.pgn" | sed "s/^FAIL /FAIL match$k: /" >"$dir/facts.txt"
+    played=$(awk '$1 == "GAMES" { print $2 }' "$dir/facts.txt")
+    [ "$played" = "$count" ] || echo "FAIL match$k: $played of $count games played" >>"$facts"
+    grep -v '^GAMES' "$dir/facts.txt" >>"$facts" || true
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000 }'; }
+countLines() { grep -c "$1" "$facts" || true; }
+wins=$(awk '$1 == "GAME" && $3 == "+"' "$facts" | wc -l)
+losses=$(awk '$1 == "GAME" && $3 == "-"' "$facts" | wc -l)
+draws=$(awk '$1 == "GAME" && $3 == "="' "$facts" | wc -l)
+played=$(awk '$1 == "GAME"' "$facts" | wc -l)
+timeLosses=$(awk '$1 == "GAME" && $4 == "time"' "$facts" | wc -l)
+opponentTimeLosses=$(awk '$1 == "GAME" && $4 == "opponent-time"' "$facts" | wc -l)
+endings=$(awk '$1 == "GAME" { n[$4]++ } END { for (k in n) printf "%s%s %d", (s++ ? ", " : ""), k, n[k] }' "$facts")
+least=$(awk '$1 == "MOVE" { if (min == "" || $5 < min) min = $5 } END { if (min == "") print "-"; else printf "%.2f", min / 1000 }' "$facts")
+perEngine=""
+for who in "${checked[@]}"; do
+    name=$([ "$who" = first ] && echo "$firstName" || echo "$secondName")
+    all=$(awk -v w="$who" '$1 == "MOVE" && $2 == w { print $3 }' "$facts" | median)
+    searched=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $4 == 1 { print $3 }' "$facts" | median)
+    moveCount=$(awk -v w="$who" '$1 == "MOVE" && $2 == w' "$facts" | wc -l)
+    longest=$(awk -v w="$who" '$1 == "MOVE" && $2 == w && $3 > max { max = $3 } END { printf "%.2f", max / 1000 }' "$facts")
+    first40=$(awk -v w="$who" '$1 == "FIRST40" && $2 == w { print $3 }' "$facts" | median)
+    perEngine="$perEngine; $name: median $all s a move ($searched s searched, longest $longest s, $moveCount moves)"
+    perEngine="$perEngine, median $first40 s for its first 40 moves"
+done
+faults=$(countLines '^FAIL')
+verdict=$([ "$faults" -eq 0 ] && [ "$played" -eq "$games" ] && echo PASS || echo FAIL)
+
+echo "$control $firstName vs $secondName: $played/$games games, +$wins -$losses =$draws ($endings)," \
+     "time losses $timeLosses (the opponent's $opponentTimeLosses), least time left ${least} s$perEngine; late moves dropped $(countLines '^NOTE late move');" \
+     "${elapsed} s; $verdict ($out)"
+grep '^FAIL' "$facts" | head -20 | sed 's/^FAIL /  /' || true
+[ "$verdict" = PASS ]

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The engine in the real xboard, at every kind of clock:
+#
+#   suite.sh short|long TARNOK64 TARNOK32 OUTDIR
+#
+# short (the test run): one game of tarnok64 against Fairy-Max at sudden death,
+# at 40 moves in 30 s and at 30 s + 1 s a move, and one game tarnok32 against
+# tarnok64 at sudden death; the four matches run side by side, each game is
+# adjudicated a draw after 120 moves so the whole stays within a few minutes.
+# long (by hand, about 80 minutes): 30 games against Fairy-Max at each of those
+# controls and at 40 moves in 60 s, then 12 games tarnok32 against tarnok64,
+# one control at a time, four matches side by side.
+# Every run's summary line goes to standard output; the exit status is 0 when
+# every run passed.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -eq 4 ] && [[ $1 == short || $1 == long ]] || {
+    echo "usage: $0 short|long TARNOK64 TARNOK32 OUTDIR" >&2
+    exit 2
+}
+kind=$1 t64="$2 --xboard" t32="$3 --xboard" out=$4
+"$here/match.sh" -T
+rm -rf "$out"
+mkdir -p "$out"
+
+failed=0
+if [ "$kind" = short ]; then
+    names=(sudden-death 40-moves increment tarnok32)
+    "$here/match.sh" -m 120 -c 60+0 -o "$out/sudden-death" "$t64" fairymax >"$out/sudden-death.txt" 2>&1 &
+    "$here/match.sh" -m 120 -c 40/30 -o "$out/40-moves" "$t64" fairymax >"$out/40-moves.txt" 2>&1 &
+    "$here/match.sh" -m 120 -c 30+1 -o "$out/increment" "$t64" fairymax >"$out/increment.txt" 2>&1 &
+    "$here/match.sh" -m 120 -c 60+0 -o "$out/tarnok32" "$t32" "$t64" >"$out/tarnok32.txt" 2>&1 &
+    for pid in $(jobs -p); do wait "$pid" || failed=1; done
+    for name in "${names[@]}"; do cat "$out/$name.txt"; done
+else
+    for control in 60+0 40/30 30+1 40/60; do
+        "$here/match.sh" -n 30 -j 4 -c "$control" -o "$out/${control/\//-in-}" "$t64" fairymax || failed=1
+    done
+    "$here/match.sh" -n 12 -j 4 -c 40/30 -o "$out/tarnok32" "$t32" "$t64" || failed=1
+fi
+exit $failed
