@@ -47,29 +47,45 @@ int undoCount = 0;   // records held
 // go unseen. The table's entries carry absolute plies, so it starts afresh.
 constexpr int HISTORY_SLIDE = 2048;
 
+// Each castling right: its FEN letter, its bit, and the home squares of its
+// king and rook.
+struct CastleHome {
+    char letter;
+    int bit, colour, king, rook;
+};
+const CastleHome CastleHomes[4] = {{'K', CASTLE_WK, WHITE, 4, 7},
+                                   {'Q', CASTLE_WQ, WHITE, 4, 0},
+                                   {'k', CASTLE_BK, BLACK, 60, 63},
+                                   {'q', CASTLE_BQ, BLACK, 60, 56}};
+
+// The set-up's castling and en-passant fields, as text ("-" when missing).
+void readSetupFields(const char* line, char castling[256], char enPassant[256]) {
+    strcpy(castling, "-");
+    strcpy(enPassant, "-");
+    sscanf(line, "setboard %*s %*c %255s %255s", castling, enPassant);
+}
+
+// The square a field names (a-h, 1-8), or -1.
+int namedSquare(const char* field) {
+    if (field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') return -1;
+    return (field[0] - 'a') + 8 * (field[1] - '1');
+}
+
 void readSetupRecords(const char* line) {
-    char castling[256] = "-", field[256] = "-";
-    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
+    char castling[256], enPassant[256];
+    readSetupFields(line, castling, enPassant);
     lawfulRights = 0;
-    const char RightLetters[] = "KQkq";
-    for (int right = 0; right < 4; right++)
-        if (strchr(castling, RightLetters[right])) lawfulRights |= 1 << right;
-    setupEnPassantSquare = -1;
-    if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8')
-        setupEnPassantSquare = (field[0] - 'a') + 8 * (field[1] - '1');
+    for (const CastleHome& h : CastleHomes)
+        if (strchr(castling, h.letter)) lawfulRights |= h.bit;
+    setupEnPassantSquare = namedSquare(enPassant);
 }
 
 // The lawful rights a move through square takes away (from or to it).
 int rightsLostAt(int square) {
-    switch (square) {
-        case 4: return CASTLE_WK | CASTLE_WQ;
-        case 7: return CASTLE_WK;
-        case 0: return CASTLE_WQ;
-        case 60: return CASTLE_BK | CASTLE_BQ;
-        case 63: return CASTLE_BK;
-        case 56: return CASTLE_BQ;
-        default: return 0;
-    }
+    int lost = 0;
+    for (const CastleHome& h : CastleHomes)
+        if (square == h.king || square == h.rook) lost |= h.bit;
+    return lost;
 }
 
 void startGame() {
@@ -90,12 +106,15 @@ bool movesLeaveKingSafe(Move m) {
     return safe;
 }
 
-bool ownPieceOn(int square, int piece) {
-    return gamePieces[square] == uint64_t(piece) && (gameBoard[sideToMove] & SetMask[square]);
+bool pieceOn(int square, int colour, int piece) {
+    return gamePieces[square] == uint64_t(piece) && (gameBoard[colour] & SetMask[square]);
 }
 
+bool ownPieceOn(int square, int piece) { return pieceOn(square, sideToMove, piece); }
+
 bool isCastling(Move m) {
-    return movePiece(m) == KING && moveNewPiece(m) == KING && (moveTo(m) == moveFrom(m) + 2 || moveTo(m) + 2 == moveFrom(m));
+    return movePiece(m) == KING && moveNewPiece(m) == KING &&
+           (moveTo(m) == moveFrom(m) + 2 || moveTo(m) + 2 == moveFrom(m));
 }
 
 // Castling judged by the laws of chess, on the board and by the lawful
@@ -107,11 +126,9 @@ bool lawfulCastling(Move m) {
     if (moveFrom(m) != k || !ownPieceOn(k, KING) || inCheck(gameBoard, sideToMove)) return false;
     const int step = moveTo(m) == k + 2 ? 1 : moveTo(m) == k - 2 ? -1 : 0;
     if (!step) return false;
-    const int right = sideToMove == WHITE ? (step > 0 ? CASTLE_WK : CASTLE_WQ) : (step > 0 ? CASTLE_BK : CASTLE_BQ);
-    if (!(lawfulRights & right)) return false;
-    const int rook = step > 0 ? k + 3 : k - 4;
-    if (!ownPieceOn(rook, ROOK)) return false;
-    for (int s = k + step; s != rook; s += step)
+    const CastleHome& home = CastleHomes[2 * sideToMove + (step < 0)];
+    if (!(lawfulRights & home.bit) || !ownPieceOn(home.rook, ROOK)) return false;
+    for (int s = k + step; s != home.rook; s += step)
         if (gamePieces[s] != EMPTY) return false;
     return !squareAttacked(gameBoard, enemy, k + step) && !squareAttacked(gameBoard, enemy, k + 2 * step);
 }
@@ -158,35 +175,22 @@ void takeBack(int plies) {
     if (any) printBoard(gameBoard, gamePieces);
 }
 
-bool pieceOn(int square, int colour, int piece) {
-    return gamePieces[square] == uint64_t(piece) && (gameBoard[colour] & SetMask[square]);
-}
-
 // The castling and en-passant fields as every FEN writer means them: rights
 // by letter, kept only where king and rook stand on their squares, and the
 // en-passant square as the opponent's double step that just passed it.
 void readStandardFen(const char* line) {
-    char castling[256] = "-", field[256] = "-";
-    sscanf(line, "setboard %*s %*c %255s %255s", castling, field);
-    struct Right {
-        char letter;
-        int bit, colour, king, rook;
-    };
-    const Right Rights[4] = {{'K', CASTLE_WK, WHITE, 4, 7},
-                             {'Q', CASTLE_WQ, WHITE, 4, 0},
-                             {'k', CASTLE_BK, BLACK, 60, 63},
-                             {'q', CASTLE_BQ, BLACK, 60, 56}};
+    char castling[256], enPassant[256];
+    readSetupFields(line, castling, enPassant);
     uint64_t rights = 0;
-    for (const Right& r : Rights)
-        if (strchr(castling, r.letter) && pieceOn(r.king, r.colour, KING) && pieceOn(r.rook, r.colour, ROOK))
-            rights |= uint64_t(r.bit);
+    for (const CastleHome& h : CastleHomes)
+        if (strchr(castling, h.letter) && pieceOn(h.king, h.colour, KING) && pieceOn(h.rook, h.colour, ROOK))
+            rights |= uint64_t(h.bit);
     gameBoard[BOARD_RIGHTS] = rights;
     lawfulRights = int(rights);
 
     lastMove = 0;
     setupEnPassantSquare = -1;
-    if (field[0] >= 'a' && field[0] <= 'h' && field[1] >= '1' && field[1] <= '8') {
-        const int square = (field[0] - 'a') + 8 * (field[1] - '1');
+    if (const int square = namedSquare(enPassant); square >= 0) {
         const int enemy = sideToMove ^ 1, ahead = sideToMove == WHITE ? -8 : 8;
         const bool passed = rankOf(square) == (sideToMove == WHITE ? 5 : 2) && gamePieces[square] == EMPTY &&
                             gamePieces[square - ahead] == EMPTY && pieceOn(square + ahead, enemy, PAWN);

@@ -155,37 +155,6 @@ int threatPenalty(const uint64_t* pieces, uint64_t threatened) {
 
 }  // namespace
 
-void countCaptures(int counts[2][64], uint64_t* board, uint64_t* pieces, int side) {
-    const uint64_t occupancy = board[WHITE] | board[BLACK];
-    // Out of check, a capture by a piece that is neither the king nor pinned
-    // is always legal; only the others are tried on the board.
-    uint64_t mustTest = ~0ull;
-    const uint64_t king = board[side] & board[KING];
-    if (!king)
-        mustTest = 0;
-    else if (!inCheck(board, side))
-        mustTest = board[KING] | pinnedPieces(board, side, lowestSquare(king));
-    for (int piece = PAWN; piece <= KING; piece++) {
-        for (uint64_t set = board[side] & board[piece]; set;) {
-            int s = popLowestSquare(set);
-            uint64_t targets = pieceAttacks(side, piece, s, occupancy) & board[side ^ 1];
-            if (!(mustTest & SetMask[s])) {
-                for (; targets;) counts[side][popLowestSquare(targets)]++;
-                continue;
-            }
-            for (; targets;) {
-                int t = popLowestSquare(targets);
-                int newPiece = pieceAfterMove(piece, t);
-                Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(newPiece), pieces[t],
-                                  board[BOARD_RIGHTS]);
-                makeMove(board, pieces, m, side, 0, 0);
-                counts[side][t] += !inCheck(board, side);
-                unmakeMove(board, pieces, m, side, 0, 0);
-            }
-        }
-    }
-}
-
 int evaluate(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply) {
     // The previous move is taken as 0: a check that only en passant answers counts as mate.
     if (inCheck && !hasLegalMove(board, pieces, side, 0))

@@ -6,9 +6,6 @@
 
 constexpr int MATE_SCORE = 30000;
 
-// counts[side][t]: pieces of side that can legally capture the enemy piece on t.
-void countCaptures(int counts[2][64], uint64_t* board, uint64_t* pieces, int side);
-
 // Full score of the position. inCheck says whether side is in check; only then
 // is mate tested. ply is the game ply of the position, for the mate distance.
 int evaluate(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply);

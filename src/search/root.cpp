@@ -150,8 +150,7 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     }
 
     measureElapsed();
-    searchHasDeadline = false;  // direct searches (the speed check) have none
-    clockCheckCount = UINT32_MAX;
+    armDeadline(NO_TIME_LIMIT);  // direct searches (the speed check) have none
     const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
     npsEstimate = speed != 0.0 ? speed : measuredNps;
     fflush(stdout);
