@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "driver/selftest.h"
@@ -365,6 +366,67 @@ TEST_F(BoardTest, LegalityPinsAndCastlingRule) {
         setUpFen(c.fen);
         EXPECT_EQ(findMove(c.move) != 0, c.generated) << c.fen;
     }
+}
+
+// The legal list without any shortcut: every staged move (the captures, en
+// passant among them, and the quiet moves) made on the board and kept when
+// the king is not attacked, sorted by descending score and, among equal
+// scores, in the generator's order: piece code, square, target; en passant
+// after those, then castling on the king's side and on the queen's side.
+std::vector<Move> movesTriedOnTheBoard(int side, Move previousMove) {
+    Move staged[2 * MAX_MOVES];
+    int count = generateCaptures(gameBoard, gamePieces, staged, side, previousMove);
+    count += generateQuiets(gameBoard, gamePieces, staged + count, side);
+    std::vector<Move> legal;
+    for (int i = 0; i < count; i++) {
+        makeMove(gameBoard, gamePieces, staged[i], side, 0, 0);
+        if (!inCheck(gameBoard, side)) legal.push_back(staged[i]);
+        unmakeMove(gameBoard, gamePieces, staged[i], side, 0, 0);
+    }
+    auto order = [](Move m) {
+        const bool castles = movePiece(m) == KING && std::abs(moveTo(m) - moveFrom(m)) == 2;
+        const int special = moveCaptureSquare(m) != moveTo(m) ? 1 : castles ? 2 + (moveTo(m) < moveFrom(m)) : 0;
+        return std::make_tuple(-moveScore(m), special, movePiece(m), moveFrom(m), moveTo(m));
+    };
+    std::sort(legal.begin(), legal.end(), [&](Move a, Move b) { return order(a) < order(b); });
+    return legal;
+}
+
+// Random games from positions full of checks, pins and en passant: the
+// generator's legality shortcuts (pins, king steps, answers to a check) give
+// exactly the list of moves tried on the board, and the mate test agrees.
+TEST_F(BoardTest, LegalListEqualsMovesTriedOnTheBoard) {
+    const char* starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1",
+        "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq - 0 1",
+        "4k3/8/8/2q1r1b1/8/2N1B1R1/8/4K3 w - - 0 1",  // queens, rooks and bishops round two bare kings
+        "3qk3/8/8/8/8/8/8/3QK3 w - - 0 1",
+        "4k3/4q3/8/8/8/8/4Q3/K2K4 w - - 0 1",  // two white kings: tried on the board
+    };
+    std::mt19937 random(2026);
+    int checks = 0, positions = 0;
+    for (const char* fen : starts)
+        for (int game = 0; game < 40; game++) {
+            setUpFen(fen);
+            for (int ply = 0; ply < 120; ply++) {
+                const std::vector<Move> expected = movesTriedOnTheBoard(sideToMove, lastMove);
+                Move list[MAX_MOVES];
+                const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+                ASSERT_EQ(std::vector<Move>(list, list + count), expected) << fen << " ply " << ply;
+                ASSERT_EQ(countLegalMoves(gameBoard, gamePieces, sideToMove, lastMove), count);
+                ASSERT_EQ(hasLegalMove(gameBoard, gamePieces, sideToMove, lastMove), count > 0);
+                positions++;
+                checks += inCheck(gameBoard, sideToMove);
+                if (count == 0) break;
+                const Move m = list[random() % count];
+                makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+                lastMove = m;
+                sideToMove ^= 1;
+            }
+        }
+    EXPECT_GT(checks, positions / 20);  // the comparison saw many answers to a check
 }
 
 TEST_F(BoardTest, NoMovesGiveCountZero) {

@@ -43,21 +43,9 @@ template <GenMode mode>
 void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount, int colour) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t keep = mode == ALL_MOVES ? ~board[colour] : mode == CAPTURES ? board[colour ^ 1] : ~occupancy;
-    // Only king moves, moves of pinned pieces and answers to a check can leave
-    // the king attacked. Out of check, with one king, safeTargets sorts those
-    // out; in check (or with an absurd number of kings) each is tried on the board.
-    uint64_t mustTest = 0, pinned = 0;
-    int kingSquare = -1;
-    if (mode == ALL_MOVES) {
-        const uint64_t king = board[colour] & board[KING];
-        if (king && !inCheck(board, colour)) {
-            pinned = pinnedPieces(board, colour, lowestSquare(king));
-            mustTest = board[KING] | pinned;
-            if (!(king & (king - 1))) kingSquare = lowestSquare(king);
-        } else if (king) {
-            mustTest = ~0ull;
-        }
-    }
+    // Only the suspects' moves can leave the king attacked (see KingSafety).
+    KingSafety safety;
+    if (mode == ALL_MOVES) safety = kingSafety(board, colour);
     const int16_t* values = PieceValues.value[colour];
     const uint64_t rights = board[BOARD_RIGHTS] << 30;
     int count = listCount;
@@ -66,9 +54,9 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount
         targets &= keep;
         if (!targets) return;
         bool tryEach = false;
-        if (mode == ALL_MOVES && (mustTest & SetMask[s])) {
-            if (kingSquare >= 0)
-                targets = safeTargets(board, colour, piece, s, targets, kingSquare, pinned);
+        if (mode == ALL_MOVES && (safety.suspects & SetMask[s])) {
+            if (safety.king >= 0)
+                targets = safeTargets(board, colour, piece, s, targets, safety);
             else
                 tryEach = true;
             if (!targets) return;
@@ -184,11 +172,7 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     uint64_t pinned = 0;
     while (snipers) {
         int s = popLowestSquare(snipers);
-        // On a shared line, the two attack sets meet exactly on the squares between.
-        uint64_t between = (enemyLines & SetMask[s]) && (rookAttacks(king, 0) & SetMask[s])
-                               ? rookAttacks(king, SetMask[s]) & rookAttacks(s, SetMask[king])
-                               : bishopAttacks(king, SetMask[s]) & bishopAttacks(s, SetMask[king]);
-        between &= occupancy;
+        const uint64_t between = squaresBetween(king, s) & occupancy;
         if ((between & (between - 1)) == 0) pinned |= between & board[colour];
     }
     return pinned;
@@ -236,18 +220,17 @@ void sortMoves(Move* list, int count) {
 bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMove) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t keep = ~board[colour];
-    uint64_t mustTest = ~0ull;
-    const uint64_t king = board[colour] & board[KING];
-    if (king && !inCheck(board, colour))
-        mustTest = board[KING] | pinnedPieces(board, colour, lowestSquare(king));
-    else if (!king)
-        mustTest = 0;
+    const KingSafety safety = kingSafety(board, colour);
     for (int piece = PAWN; piece <= KING; piece++) {
         for (uint64_t set = board[colour] & board[piece]; set;) {
             const int s = popLowestSquare(set);
             uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, ALL_MOVES) & keep;
             if (!targets) continue;
-            if (!(mustTest & SetMask[s])) return true;
+            if (!(safety.suspects & SetMask[s])) return true;
+            if (safety.king >= 0) {
+                if (safeTargets(board, colour, piece, s, targets, safety)) return true;
+                continue;
+            }
             while (targets) {
                 const int t = popLowestSquare(targets);
                 const Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece),

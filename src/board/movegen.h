@@ -27,6 +27,16 @@ inline int squareReached(const uint64_t* board, int byColour, int square, uint64
     return 0;
 }
 
+// Pieces of byColour that attack square over the board's occupancy.
+inline uint64_t attackersOf(const uint64_t* board, int byColour, int square) {
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    const uint64_t lines = board[ROOK] | board[QUEEN], diagonals = board[BISHOP] | board[QUEEN];
+    return board[byColour] &
+           ((rookAttacks(square, occupancy) & lines) | (bishopAttacks(square, occupancy) & diagonals) |
+            (LeaperTo[LEAP_KNIGHT][square] & board[KNIGHT]) | (LeaperTo[LEAP_KING][square] & board[KING]) |
+            (LeaperTo[byColour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][square] & board[PAWN]));
+}
+
 // 1 when a piece of byColour attacks square.
 inline int squareAttacked(const uint64_t* board, int byColour, int square) {
     return squareReached(board, byColour, square, board[WHITE] | board[BLACK], board[byColour]);
@@ -39,19 +49,67 @@ inline int inCheck(const uint64_t* board, int colour) {
     return king ? squareAttacked(board, colour ^ 1, lowestSquare(king)) : 0;
 }
 
+// The squares strictly between a and b when they share a rank, file or
+// diagonal; else 0. On a shared line the two attack sets, each stopped by
+// the other square, meet exactly there.
+inline uint64_t squaresBetween(int a, int b) {
+    if (rookAttacks(a, 0) & SetMask[b]) return rookAttacks(a, SetMask[b]) & rookAttacks(b, SetMask[a]);
+    if (bishopAttacks(a, 0) & SetMask[b]) return bishopAttacks(a, SetMask[b]) & bishopAttacks(b, SetMask[a]);
+    return 0;
+}
+
 // Own pieces that stand alone between the king on square king and an enemy
 // slider on its line: only their moves (and the king's) can expose the king.
 uint64_t pinnedPieces(const uint64_t* board, int colour, int king);
 
+// Which moves of a side may leave its king attacked ("the king" is the
+// lowest, as for inCheck), and how they are sorted out without being made.
+// Only the king's moves, a pinned piece's and, in check, every move can.
+// With exactly one king safeTargets judges them: the king steps only where no
+// enemy reaches once it has left its square; a pinned piece stays on its
+// line; in check a piece other than the king may only take the one checker or
+// step between it and the king (against a double check, or when pinned, it
+// has no answer). With no king every move stands; with more than one the
+// suspects are tried on the board (king < 0).
+struct KingSafety {
+    uint64_t suspects = 0;     // pieces with moves that may expose the king
+    uint64_t pinned = 0;
+    uint64_t answers = ~0ull;  // squares a piece other than the king may move to
+    int king = -1;             // the one king's square; -1: try the suspects on the board
+    bool check = false;
+};
+
+inline KingSafety kingSafety(const uint64_t* board, int colour) {
+    KingSafety safety;
+    const uint64_t kings = board[colour] & board[KING];
+    if (!kings) return safety;
+    const int king = lowestSquare(kings);
+    const uint64_t checkers = attackersOf(board, colour ^ 1, king);
+    safety.check = checkers != 0;
+    if (kings & (kings - 1)) {
+        safety.suspects = checkers ? ~0ull : board[KING] | pinnedPieces(board, colour, king);
+        return safety;
+    }
+    safety.king = king;
+    safety.pinned = pinnedPieces(board, colour, king);
+    safety.suspects = board[KING] | safety.pinned;
+    if (checkers) {
+        safety.suspects = ~0ull;
+        safety.answers = checkers & (checkers - 1) ? 0 : checkers | squaresBetween(king, lowestSquare(checkers));
+    }
+    return safety;
+}
+
 // The targets of the piece of colour on square from that it can move to
-// without leaving its king attacked, for a position where colour is not in
-// check and has exactly one king, on king; pinned holds its pinned pieces.
-// The same answer as making each move and asking inCheck: a pinned piece may
-// only stay on its line, and the king may only step where no enemy reaches
-// once it has left its square (the piece it takes no longer counts).
-inline uint64_t safeTargets(const uint64_t* board, int colour, int piece, int square, uint64_t targets, int king,
-                            uint64_t pinned) {
-    if (piece != KING) return pinned & SetMask[square] ? targets & LineThrough[king][square] : targets;
+// without leaving its king attacked, for a side with exactly one king
+// (safety.king >= 0). The same answer as making each move and asking inCheck;
+// en passant, which takes a pawn off another square, is not covered.
+inline uint64_t safeTargets(const uint64_t* board, int colour, int piece, int square, uint64_t targets,
+                            const KingSafety& safety) {
+    if (piece != KING) {
+        if (!(safety.pinned & SetMask[square])) return targets & safety.answers;
+        return safety.check ? 0 : targets & LineThrough[safety.king][square];
+    }
     const int enemy = colour ^ 1;
     const uint64_t occupancy = (board[WHITE] | board[BLACK]) & ClearMask[square];
     uint64_t safe = 0;

@@ -30,29 +30,6 @@ uint64_t triedCaptures(uint64_t* board, uint64_t* pieces, int side, int piece, i
     return legal;
 }
 
-// Which pieces of a side may have captures that leave their king attacked:
-// out of check only the king and pinned pieces; in check every piece; a side
-// without a king none. Out of check with one king, safeTargets sorts those
-// captures out; otherwise (king < 0) each is tried on the board.
-struct CaptureTest {
-    uint64_t suspects = 0, pinned = 0;
-    int king = -1;
-};
-
-CaptureTest captureTest(const uint64_t* board, int side) {
-    CaptureTest test;
-    const uint64_t king = board[side] & board[KING];
-    if (!king) return test;
-    if (inCheck(board, side)) {
-        test.suspects = ~0ull;
-        return test;
-    }
-    test.pinned = pinnedPieces(board, side, lowestSquare(king));
-    test.suspects = board[KING] | test.pinned;
-    if (!(king & (king - 1))) test.king = lowestSquare(king);
-    return test;
-}
-
 // One side's pieces in one pass: their values, mobility and pawn-count terms
 // from the side's own view (pawn penalties included), and into captures the
 // squares of enemy pieces it can legally take. Each piece's attack set serves
@@ -62,7 +39,7 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
                                                            uint64_t& captures) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t own = board[side], enemy = board[side ^ 1], notOwn = ~own;
-    const CaptureTest test = captureTest(board, side);
+    const KingSafety safety = kingSafety(board, side);
     const uint64_t ownPawnSet = own & board[PAWN];
     // More than eight pawns only come from a set-up; the pawn-count tables stop at eight.
     const int pawnCount = countBits(ownPawnSet);
@@ -74,11 +51,11 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
     // those of the suspects (the king, pinned pieces, every piece in check)
     // are sorted out after the pass.
     auto addCaptures = [&](int s, uint64_t attacks) __attribute__((always_inline)) {
-        if (!(test.suspects & SetMask[s])) taken |= attacks & enemy;
+        if (!(safety.suspects & SetMask[s])) taken |= attacks & enemy;
     };
 
     for (uint64_t set = ownPawnSet; set;) total += values[PAWN * 64 + popLowestSquare(set)];
-    const uint64_t freePawns = ownPawnSet & ~test.suspects;
+    const uint64_t freePawns = ownPawnSet & ~safety.suspects;
     taken |= (side == WHITE ? ((freePawns & ~FILE_A_SET) << 7) | ((freePawns & ~FILE_H_SET) << 9)
                             : ((freePawns & ~FILE_H_SET) >> 7) | ((freePawns & ~FILE_A_SET) >> 9)) &
              enemy;
@@ -113,12 +90,12 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
         addCaptures(s, lines | diagonals);
     }
     for (uint64_t set = own & board[KING]; set;) total += values[KING * 64 + popLowestSquare(set)];
-    for (uint64_t set = own & test.suspects; set;) {
+    for (uint64_t set = own & safety.suspects; set;) {
         const int s = popLowestSquare(set), piece = int(pieces[s]);
         const uint64_t targets = pieceAttacks(side, piece, s, occupancy) & enemy;
         if (!targets) continue;
-        if (test.king >= 0)
-            taken |= safeTargets(board, side, piece, s, targets, test.king, test.pinned);
+        if (safety.king >= 0)
+            taken |= safeTargets(board, side, piece, s, targets, safety);
         else
             taken |= triedCaptures(board, pieces, side, piece, s, targets);
     }
