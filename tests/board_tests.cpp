@@ -209,6 +209,11 @@ TEST_F(BoardTest, RandomGamesKeepKeyAndRestoreOnUnmake) {
                 unmakeMove(gameBoard, gamePieces, m, sideToMove, 1, savedBoard[BOARD_KEY]);
                 ASSERT_EQ(memcmp(savedBoard, gameBoard, sizeof savedBoard), 0) << textOf(m);
                 ASSERT_EQ(memcmp(savedPieces, gamePieces, sizeof savedPieces), 0) << textOf(m);
+                // The search's take-back puts the same words back.
+                makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
+                takeBackMove(gameBoard, gamePieces, m, sideToMove, savedBoard[BOARD_KEY], savedBoard[BOARD_SCORE]);
+                ASSERT_EQ(memcmp(savedBoard, gameBoard, sizeof savedBoard), 0) << textOf(m);
+                ASSERT_EQ(memcmp(savedPieces, gamePieces, sizeof savedPieces), 0) << textOf(m);
                 makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
                 lastMove = m;
                 sideToMove ^= 1;

@@ -110,3 +110,14 @@ inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour,
     }
     board[BOARD_EMPTY_SLOT] = 0;
 }
+
+// unmakeMove with update, for a caller that kept the key and the score from
+// before the move. An update gives back exactly those two words (each term it
+// takes back is read on the same board as the term the move added), so they
+// are put back as they were instead of being worked out again.
+inline void takeBackMove(uint64_t* board, uint64_t* pieces, Move move, int colour, uint64_t savedKey,
+                         uint64_t savedScore) {
+    unmakeMove(board, pieces, move, colour, 0, 0);
+    board[BOARD_KEY] = savedKey;
+    board[BOARD_SCORE] = savedScore;
+}

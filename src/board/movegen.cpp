@@ -167,6 +167,8 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t enemyLines = board[enemy] & (board[ROOK] | board[QUEEN]);
     const uint64_t enemyDiagonals = board[enemy] & (board[BISHOP] | board[QUEEN]);
+    // Often no enemy slider stands on the king's lines at all (two loads each).
+    if (!((rookAttacks(king, 0) & enemyLines) | (bishopAttacks(king, 0) & enemyDiagonals))) return 0;
     uint64_t snipers =
         (rookAttacks(king, board[enemy]) & enemyLines) | (bishopAttacks(king, board[enemy]) & enemyDiagonals);
     uint64_t pinned = 0;
@@ -221,7 +223,13 @@ bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMo
     const uint64_t occupancy = board[WHITE] | board[BLACK];
     const uint64_t keep = ~board[colour];
     const KingSafety safety = kingSafety(board, colour);
-    for (int piece = PAWN; piece <= KING; piece++) {
+    // In check the king's own steps are the likeliest answer, so they are
+    // tried first; against a double check they are the only one but en passant.
+    const bool kingFirst = safety.check && safety.king >= 0;
+    if (kingFirst && safeTargets(board, colour, KING, safety.king, LeaperFrom[LEAP_KING][safety.king] & keep, safety))
+        return true;
+    const int lastPiece = !kingFirst ? KING : safety.answers ? QUEEN : PAWN - 1;
+    for (int piece = PAWN; piece <= lastPiece; piece++) {
         for (uint64_t set = board[colour] & board[piece]; set;) {
             const int s = popLowestSquare(set);
             uint64_t targets = pieceTargets(board, colour, piece, s, occupancy, ALL_MOVES) & keep;

@@ -13,7 +13,7 @@ struct Node {
     uint64_t* pieces;
     int side, depth, ply, countNodes, allowNull;
     Move previousMove;
-    uint64_t key;
+    uint64_t key, score;
     int16_t alpha, beta;
     int legal = 0;
     bool exact = false, fullWindow = true;
@@ -37,7 +37,7 @@ bool searchMove(Node& n, Move m, int16_t& cutScore) {
             v = searchChild(n, m, n.alpha, n.beta);
         }
     }
-    unmakeMove(n.board, n.pieces, m, n.side, 1, n.key);
+    takeBackMove(n.board, n.pieces, m, n.side, n.key, n.score);
     if (v >= n.beta) {
         ttStore(n.key, m, v, BOUND_LOWER, n.depth, n.ply);
         cutScore = v;
@@ -59,7 +59,7 @@ bool searchList(Node& n, const Move* list, int count, Move tableMove, int16_t& c
         if (sameMove(m, tableMove)) continue;
         makeMove(n.board, n.pieces, m, n.side, 1, n.previousMove);
         if (inCheck(n.board, n.side)) {
-            unmakeMove(n.board, n.pieces, m, n.side, 1, n.key);
+            takeBackMove(n.board, n.pieces, m, n.side, n.key, n.score);
             continue;
         }
         n.legal++;
@@ -124,7 +124,7 @@ int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int pl
 
     if (!tableMove && depth > 3) tableMove = iidMove(board, pieces, side, depth - 3, ply, previousMove, alpha, beta);
 
-    Node n{board, pieces, side, depth, ply, countNodes, allowNull, previousMove, key, alpha, beta};
+    Node n{board, pieces, side, depth, ply, countNodes, allowNull, previousMove, key, board[BOARD_SCORE], alpha, beta};
     int16_t cutScore = 0;
     if (tableMove) {
         // From the table or from the legal list of iidMove: no legality test.
@@ -147,13 +147,13 @@ Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Mo
              int16_t beta) {
     Move list[MAX_MOVES];
     const int count = generateMoves(board, pieces, list, side, previousMove);
-    const uint64_t key = board[BOARD_KEY];
+    const uint64_t key = board[BOARD_KEY], score = board[BOARD_SCORE];
     Move best = 0;
     for (int i = 0; i < count; i++) {
         makeMove(board, pieces, list[i], side, 1, previousMove);
         int16_t v = int16_t(
             -alphaBeta(board, pieces, side ^ 1, depth - 1, ply + 1, list[i], int16_t(-beta), int16_t(-alpha), 0, 1));
-        unmakeMove(board, pieces, list[i], side, 1, key);
+        takeBackMove(board, pieces, list[i], side, key, score);
         // These nodes are not counted, so the clock is read here instead.
         if (searchHasDeadline && deadlinePassed()) return best;
         if (v >= beta) return list[i];

@@ -24,19 +24,19 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
     }
     Move list[MAX_MOVES];
     const int count = generateCaptures(board, pieces, list, side, previousMove);
-    const uint64_t key = board[BOARD_KEY];
+    const uint64_t key = board[BOARD_KEY], score = board[BOARD_SCORE];
     int legal = 0;
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
         makeMove(board, pieces, m, side, 1, previousMove);
         if (inCheck(board, side)) {
-            unmakeMove(board, pieces, m, side, 1, key);
+            takeBackMove(board, pieces, m, side, key, score);
             continue;
         }
         legal++;
         int16_t v = int16_t(
             -quiesce(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
-        unmakeMove(board, pieces, m, side, 1, key);
+        takeBackMove(board, pieces, m, side, key, score);
         if (v >= beta) return v;
         if (v > alpha) alpha = v;
     }
