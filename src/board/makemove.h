@@ -54,7 +54,7 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
     if (piece == KING && (to - from == 2 || from - to == 2)) {
         int rookFrom = to > from ? from + 3 : from - 4, rookTo = to > from ? to - 1 : to + 1;
         moveRook(board, pieces, colour, rookFrom, rookTo);
-        if (update) key ^= pieceKey(ROOK, colour, rookFrom) ^ pieceKey(ROOK, colour, rookTo);
+        if (update) key ^= movedPieceKey(ROOK, colour, rookFrom) ^ movedPieceKey(ROOK, colour, rookTo);
     }
     if (captured != EMPTY) {
         pieces[captureSquare] = EMPTY;
@@ -68,8 +68,8 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
     board[piece] &= ClearMask[from];
     board[BOARD_RIGHTS] = rightsAfterLeaving(oldRights, colour, piece, from);
     if (update) {
-        key ^= pieceKey(piece, colour, from) ^ pieceKey(newPiece, colour, to);
-        if (captured != EMPTY) key ^= pieceKey(captured, enemy, captureSquare);
+        key ^= movedPieceKey(piece, colour, from) ^ movedPieceKey(newPiece, colour, to);
+        if (captured != EMPTY) key ^= movedPieceKey(captured, enemy, captureSquare);
         if (board[BOARD_RIGHTS] != oldRights) key ^= castleRightsKey(board[BOARD_RIGHTS] ^ oldRights);
         if (colour == BLACK) key ^= KeyTable[KEY_WHITE_TO_MOVE];
         if (piece == PAWN && (colour == WHITE ? to - from : from - to) == 16 && pawnsBeside(board, enemy, to))

@@ -23,6 +23,10 @@ inline int pieceKind(int piece, int colour) {
 
 // Key entry of a piece of colour on square.
 inline uint64_t pieceKey(int piece, int colour, int square) { return KeyTable[64 * pieceKind(piece, colour) + square]; }
+// The same entry for a code known to be a piece (PAWN..KING), as every move's are.
+inline uint64_t movedPieceKey(int piece, int colour, int square) {
+    return KeyTable[128 * (piece - PAWN) + 64 * (colour ^ 1) + square];
+}
 
 // Pawns of colour on the squares directly left and right of square, same rank.
 inline uint64_t pawnsBeside(const uint64_t* board, int colour, int square) {
