@@ -349,6 +349,13 @@ TEST_F(BoardTest, LegalityPinsAndCastlingRule) {
     playMoves({"e2e4"});
     EXPECT_EQ(findMove("d4e3", lastMove), 0u);
     EXPECT_EQ(generateCaptures(gameBoard, gamePieces, list, BLACK, lastMove), 0);
+    // The search's test of a made move sees it too, though the pawn is not pinned.
+    const Move enPassant = packMove(27, 20, 28, PAWN, PAWN, PAWN, gameBoard[BOARD_RIGHTS]);
+    const uint64_t suspects = moveSuspects(gameBoard, BLACK, 0);
+    EXPECT_FALSE(suspects & SetMask[27]);
+    makeMove(gameBoard, gamePieces, enPassant, BLACK, 0, 0);
+    EXPECT_EQ(exposesKing(gameBoard, BLACK, suspects, enPassant), 1);
+    unmakeMove(gameBoard, gamePieces, enPassant, BLACK, 0, 0);
 
     struct CastleCase {
         const char* fen;
@@ -382,10 +389,14 @@ std::vector<Move> movesTriedOnTheBoard(int side, Move previousMove) {
     Move staged[2 * MAX_MOVES];
     int count = generateCaptures(gameBoard, gamePieces, staged, side, previousMove);
     count += generateQuiets(gameBoard, gamePieces, staged + count, side);
+    // The search's shortcut looks at the board only for the suspects' moves.
+    const uint64_t suspects = moveSuspects(gameBoard, side, inCheck(gameBoard, side));
     std::vector<Move> legal;
     for (int i = 0; i < count; i++) {
         makeMove(gameBoard, gamePieces, staged[i], side, 0, 0);
-        if (!inCheck(gameBoard, side)) legal.push_back(staged[i]);
+        const int exposed = inCheck(gameBoard, side);
+        EXPECT_EQ(exposesKing(gameBoard, side, suspects, staged[i]), exposed) << textOf(staged[i]);
+        if (!exposed) legal.push_back(staged[i]);
         unmakeMove(gameBoard, gamePieces, staged[i], side, 0, 0);
     }
     auto order = [](Move m) {
@@ -399,7 +410,8 @@ std::vector<Move> movesTriedOnTheBoard(int side, Move previousMove) {
 
 // Random games from positions full of checks, pins and en passant: the
 // generator's legality shortcuts (pins, king steps, answers to a check) give
-// exactly the list of moves tried on the board, and the mate test agrees.
+// exactly the list of moves tried on the board, the mate test agrees, and so
+// does the search's test of a made move.
 TEST_F(BoardTest, LegalListEqualsMovesTriedOnTheBoard) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

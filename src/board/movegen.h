@@ -100,6 +100,23 @@ inline KingSafety kingSafety(const uint64_t* board, int colour) {
     return safety;
 }
 
+// The pieces of colour whose moves may leave its king attacked, for a side
+// whose check state is known (see KingSafety): none without a king, every
+// piece in check, else the kings and the pinned pieces. A made move of any
+// other piece, en passant aside, needs no look at the board.
+inline uint64_t moveSuspects(const uint64_t* board, int colour, int check) {
+    const uint64_t kings = board[colour] & board[KING];
+    if (!kings) return 0;
+    if (check) return ~0ull;
+    return board[KING] | pinnedPieces(board, colour, lowestSquare(kings));
+}
+
+// 1 when the made move m of colour leaves its king attacked; suspects from moveSuspects.
+inline int exposesKing(const uint64_t* board, int colour, uint64_t suspects, Move m) {
+    if (!(suspects & SetMask[moveFrom(m)]) && moveCaptureSquare(m) == moveTo(m)) return 0;
+    return inCheck(board, colour);
+}
+
 // The targets of the piece of colour on square from that it can move to
 // without leaving its king attacked, for a side with exactly one king
 // (safety.king >= 0). The same answer as making each move and asking inCheck;

@@ -18,6 +18,7 @@ struct Node {
     int legal = 0;
     bool exact = false, fullWindow = true;
     Move best = 0;
+    uint64_t suspects = ~0ull;  // pieces whose moves may expose the king (moveSuspects)
 };
 
 int16_t searchChild(Node& n, Move m, int alpha, int beta) {
@@ -58,7 +59,7 @@ bool searchList(Node& n, const Move* list, int count, Move tableMove, int16_t& c
         const Move m = list[i];
         if (sameMove(m, tableMove)) continue;
         makeMove(n.board, n.pieces, m, n.side, 1, n.previousMove);
-        if (inCheck(n.board, n.side)) {
+        if (exposesKing(n.board, n.side, n.suspects, m)) {
             takeBackMove(n.board, n.pieces, m, n.side, n.key, n.score);
             continue;
         }
@@ -132,6 +133,7 @@ int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int pl
         n.legal++;
         if (searchMove(n, tableMove, cutScore)) return cutScore;
     }
+    n.suspects = moveSuspects(board, side, check);
     Move list[MAX_MOVES];
     int count = generateCaptures(board, pieces, list, side, previousMove);
     if (searchList(n, list, count, tableMove, cutScore)) return cutScore;

@@ -25,11 +25,12 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
     Move list[MAX_MOVES];
     const int count = generateCaptures(board, pieces, list, side, previousMove);
     const uint64_t key = board[BOARD_KEY], score = board[BOARD_SCORE];
+    const uint64_t suspects = count ? moveSuspects(board, side, check) : 0;
     int legal = 0;
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
         makeMove(board, pieces, m, side, 1, previousMove);
-        if (inCheck(board, side)) {
+        if (exposesKing(board, side, suspects, m)) {
             takeBackMove(board, pieces, m, side, key, score);
             continue;
         }
