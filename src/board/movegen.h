@@ -14,27 +14,25 @@ constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
 inline int pieceAfterMove(int piece, int to) { return piece == PAWN && (SetMask[to] & LAST_RANKS_SET) ? QUEEN : piece; }
 constexpr int EN_PASSANT_SCORE = 1500;
 
+// Pieces of either colour that would reach square over the given occupancy
+// if they were of byColour (the colour only decides the pawns' direction).
+inline uint64_t piecesReaching(const uint64_t* board, int byColour, int square, uint64_t occupancy) {
+    const uint64_t lines = board[ROOK] | board[QUEEN], diagonals = board[BISHOP] | board[QUEEN];
+    return (rookAttacks(square, occupancy) & lines) | (bishopAttacks(square, occupancy) & diagonals) |
+           (LeaperTo[LEAP_KNIGHT][square] & board[KNIGHT]) | (LeaperTo[LEAP_KING][square] & board[KING]) |
+           (LeaperTo[byColour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][square] & board[PAWN]);
+}
+
 // 1 when one of the attackers (pieces of byColour) reaches square over the
-// given occupancy.
+// given occupancy. One test of the union: the square is usually not reached,
+// and a branch per kind of piece would only add mispredictions.
 inline int squareReached(const uint64_t* board, int byColour, int square, uint64_t occupancy, uint64_t attackers) {
-    const uint64_t rookLines = rookAttacks(square, occupancy), bishopLines = bishopAttacks(square, occupancy);
-    if (attackers & board[QUEEN] & (rookLines | bishopLines)) return 1;
-    if (attackers & board[ROOK] & rookLines) return 1;
-    if (attackers & board[BISHOP] & bishopLines) return 1;
-    if (attackers & board[KNIGHT] & LeaperTo[LEAP_KNIGHT][square]) return 1;
-    if (attackers & board[PAWN] & LeaperTo[byColour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][square]) return 1;
-    if (attackers & board[KING] & LeaperTo[LEAP_KING][square]) return 1;
-    return 0;
+    return (attackers & piecesReaching(board, byColour, square, occupancy)) != 0;
 }
 
 // Pieces of byColour that attack square over the board's occupancy.
 inline uint64_t attackersOf(const uint64_t* board, int byColour, int square) {
-    const uint64_t occupancy = board[WHITE] | board[BLACK];
-    const uint64_t lines = board[ROOK] | board[QUEEN], diagonals = board[BISHOP] | board[QUEEN];
-    return board[byColour] &
-           ((rookAttacks(square, occupancy) & lines) | (bishopAttacks(square, occupancy) & diagonals) |
-            (LeaperTo[LEAP_KNIGHT][square] & board[KNIGHT]) | (LeaperTo[LEAP_KING][square] & board[KING]) |
-            (LeaperTo[byColour == WHITE ? LEAP_WHITE_ATTACK : LEAP_BLACK_ATTACK][square] & board[PAWN]));
+    return board[byColour] & piecesReaching(board, byColour, square, board[WHITE] | board[BLACK]);
 }
 
 // 1 when a piece of byColour attacks square.
