@@ -45,7 +45,7 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
     const uint64_t oldRights = board[BOARD_RIGHTS];
     uint64_t key = board[BOARD_KEY];
     if (update) {
-        if (colour == WHITE) key ^= KeyTable[KEY_WHITE_TO_MOVE];
+        key ^= KeyTable[KEY_WHITE_TO_MOVE];  // the side to move changes, whichever it was
         if (enPassantKeyApplies(board, colour, previousMove))
             key ^= KeyTable[KEY_EN_PASSANT + fileOf(moveTo(previousMove))];
         addScore(board, -pieceTerm(board, colour, piece, from));
@@ -56,11 +56,10 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
         moveRook(board, pieces, colour, rookFrom, rookTo);
         if (update) key ^= movedPieceKey(ROOK, colour, rookFrom) ^ movedPieceKey(ROOK, colour, rookTo);
     }
-    if (captured != EMPTY) {
-        pieces[captureSquare] = EMPTY;
-        board[enemy] &= ClearMask[captureSquare];
-        board[captured] &= ClearMask[captureSquare];
-    }
+    // Without a capture these clear the empty target square and the EMPTY slot: no change, no branch.
+    pieces[captureSquare] = EMPTY;
+    board[enemy] &= ClearMask[captureSquare];
+    board[captured] &= ClearMask[captureSquare];
     pieces[to] = uint64_t(newPiece);
     pieces[from] = EMPTY;
     board[colour] = (board[colour] | SetMask[to]) & ClearMask[from];
@@ -71,7 +70,6 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
         key ^= movedPieceKey(piece, colour, from) ^ movedPieceKey(newPiece, colour, to);
         if (captured != EMPTY) key ^= movedPieceKey(captured, enemy, captureSquare);
         if (board[BOARD_RIGHTS] != oldRights) key ^= castleRightsKey(board[BOARD_RIGHTS] ^ oldRights);
-        if (colour == BLACK) key ^= KeyTable[KEY_WHITE_TO_MOVE];
         if (piece == PAWN && (colour == WHITE ? to - from : from - to) == 16 && pawnsBeside(board, enemy, to))
             key ^= KeyTable[KEY_EN_PASSANT + fileOf(to)];
         board[BOARD_KEY] = key;
