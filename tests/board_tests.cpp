@@ -326,6 +326,37 @@ TEST_F(BoardTest, StableSortKeepsGenerationOrderOfEqualScores) {
     EXPECT_LT(compareMoveScores(list[0], list[1]), 0);
 }
 
+// Every length a list can have, with scores drawn so that ties are rare,
+// common or everywhere (and at the ends of the score range): the order must
+// be the stable order by descending score.
+TEST_F(BoardTest, SortMatchesStableSortAtEveryLength) {
+    struct ScoreRange {
+        const char* name;
+        int low, high;
+    };
+    const ScoreRange ranges[] = {
+        {"full range", -32768, 32767}, {"small deltas", -60, 60}, {"few values", -2, 2}, {"one value", 7, 7}};
+    std::mt19937 random(2027);
+    for (const ScoreRange& range : ranges) {
+        std::uniform_int_distribution<int> score(range.low, range.high), extreme(0, 9);
+        for (int count = 0; count <= MAX_MOVES; count++) {
+            for (int round = 0; round < 8; round++) {
+                Move list[MAX_MOVES];
+                for (int i = 0; i < count; i++) {
+                    const int value = extreme(random) ? score(random) : (random() & 1 ? 32767 : -32768);
+                    // The body says where the move stood, so any change of order shows.
+                    list[i] = setMoveScore(uint64_t(i) | uint64_t(random()) << 8, value);
+                }
+                std::vector<Move> expected(list, list + count);
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [](Move a, Move b) { return moveScore(a) > moveScore(b); });
+                sortMoves(list, count);
+                ASSERT_EQ(std::vector<Move>(list, list + count), expected) << range.name << ", " << count << " moves";
+            }
+        }
+    }
+}
+
 TEST_F(BoardTest, LegalityPinsAndCastlingRule) {
     // The knight on e3 is pinned: no legal moves for it, but the staged generators keep them.
     setUpFen("4k3/4r3/8/8/8/4N3/8/4K3 w - - 0 1");

@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <cstring>
+
 #include "board/makemove.h"
 #include "eval/tables.h"
 
@@ -180,42 +182,92 @@ uint64_t pinnedPieces(const uint64_t* board, int colour, int king) {
     return pinned;
 }
 
+namespace {
+
+// Each key holds the score above the list index, both turned so that the
+// ascending order of the keys is exactly the stable order by descending
+// score: the keys are distinct and equal scores keep their generation order.
+inline uint32_t sortKey(Move m, int index) { return uint32_t(32767 - moveScore(m)) << 8 | uint32_t(index); }
+
+#if defined(__SSE2__)
+typedef int32_t KeyLanes __attribute__((vector_size(16)));
+
+// Lists of up to SIZE moves where SSE2 is always there (the 64-bit build):
+// every key is compared with four others at once, all places counted side
+// by side. No branch depends on the scores, and for the lengths move lists
+// have this takes fewer instructions than a sort that branches.
+template <int SIZE>
+void placeByLanes(Move* list, int count) {
+    constexpr int LANES = SIZE / 4;
+    alignas(16) int32_t keys[SIZE], places[SIZE];
+    Move moves[SIZE];
+    // The padding lies above every key, so it never counts as below one.
+    for (int i = 0; i < SIZE; i++) keys[i] = INT32_MAX;
+    for (int i = 0; i < count; i++) moves[i] = list[i], keys[i] = int32_t(sortKey(list[i], i));
+    KeyLanes lanes[LANES], below[LANES];
+    for (int v = 0; v < LANES; v++) memcpy(&lanes[v], keys + 4 * v, 16), below[v] = KeyLanes{};
+    for (int j = 0; j < count; j++) {
+        const KeyLanes key = KeyLanes{} + keys[j];
+        for (int v = 0; v < LANES; v++) below[v] -= key < lanes[v];
+    }
+    for (int v = 0; v < LANES; v++) memcpy(places + 4 * v, &below[v], 16);
+    for (int i = 0; i < count; i++) list[places[i]] = moves[i];
+}
+#else
+// Short lists (most capture lists): each move's place is the number of keys
+// below its own, counted without a branch to mispredict.
+template <int SIZE>
+void placeByRank(Move* list, int count) {
+    uint32_t keys[SIZE];
+    Move moves[SIZE];
+    for (int i = 0; i < count; i++) moves[i] = list[i], keys[i] = sortKey(list[i], i);
+    for (int i = 0; i < count; i++) {
+        int place = 0;
+        for (int j = 0; j < count; j++) place += keys[j] < keys[i];
+        list[place] = moves[i];
+    }
+}
+#endif
+
+// Longer lists: insertion two keys at a time, the larger first, so the keys
+// that both pass move once instead of twice. A sentinel below every key ends
+// each scan.
+void sortByInsertion(Move* list, int count) {
+    uint32_t keys[MAX_MOVES + 2];
+    Move moves[MAX_MOVES];
+    keys[0] = 0;
+    uint32_t* sorted = keys + 1;
+    for (int i = 0; i < count; i++) moves[i] = list[i];
+    int i = 0;
+    if (count & 1) sorted[i++] = sortKey(list[0], 0);
+    for (; i < count; i += 2) {
+        const uint32_t a = sortKey(list[i], i), b = sortKey(list[i + 1], i + 1);
+        const uint32_t high = a > b ? a : b, low = a > b ? b : a;
+        int j = i;
+        for (; sorted[j - 1] > high; j--) sorted[j + 1] = sorted[j - 1];
+        sorted[j + 1] = high;
+        for (; sorted[j - 1] > low; j--) sorted[j] = sorted[j - 1];
+        sorted[j] = low;
+    }
+    for (int k = 0; k < count; k++) list[k] = moves[sorted[k] & 255];
+}
+
+}  // namespace
+
 // Stable by descending score: equal scores keep their generation order.
-// Each key holds the score (offset to be positive) above the list index
-// counted down from 255, so the keys are distinct and their descending order
-// is exactly the stable order by descending score: equal scores keep their
-// generation order. The keys are sorted by insertion below a sentinel that
-// is above every key, then the moves are gathered in key order.
 void sortMoves(Move* list, int count) {
     if (count < 2) return;
-    // Short lists (most capture lists): each move's place is the number of
-    // keys above its own, counted without a branch to mispredict.
-    if (count <= 8) {
-        uint32_t keys[8];
-        Move moves[8];
-        for (int i = 0; i < count; i++) {
-            moves[i] = list[i];
-            keys[i] = uint32_t(moveScore(list[i]) + 32768) << 8 | uint32_t(255 - i);
-        }
-        for (int i = 0; i < count; i++) {
-            int place = 0;
-            for (int j = 0; j < count; j++) place += keys[j] > keys[i];
-            list[place] = moves[i];
-        }
-        return;
-    }
-    uint32_t keys[MAX_MOVES + 1];
-    Move moves[MAX_MOVES];
-    keys[0] = UINT32_MAX;
-    uint32_t* sorted = keys + 1;
-    for (int i = 0; i < count; i++) {
-        moves[i] = list[i];
-        const uint32_t key = uint32_t(moveScore(list[i]) + 32768) << 8 | uint32_t(255 - i);
-        int j = i;
-        for (; sorted[j - 1] < key; j--) sorted[j] = sorted[j - 1];
-        sorted[j] = key;
-    }
-    for (int i = 0; i < count; i++) list[i] = moves[255 - (sorted[i] & 255)];
+#if defined(__SSE2__)
+    if (count <= 8) return placeByLanes<8>(list, count);
+    if (count <= 16) return placeByLanes<16>(list, count);
+    if (count <= 24) return placeByLanes<24>(list, count);
+    if (count <= 32) return placeByLanes<32>(list, count);
+    if (count <= 48) return placeByLanes<48>(list, count);
+    if (count <= 64) return placeByLanes<64>(list, count);
+#else
+    if (count <= 8) return placeByRank<8>(list, count);
+#endif
+    sortByInsertion(list, count);
 }
 
 // The generation of generateMoves, stopped at the first move it would list.

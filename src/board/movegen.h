@@ -138,7 +138,7 @@ inline uint64_t safeTargets(const uint64_t* board, int colour, int piece, int sq
 // Orders a list by descending ordering score.
 inline int compareMoveScores(Move a, Move b) { return moveScore(b) - moveScore(a); }
 
-// Stable insertion sort by descending score: equal scores keep generation order.
+// Stable sort by descending score: equal scores keep generation order.
 void sortMoves(Move* list, int count);
 
 // True when generateMoves would list at least one move; stops at the first.
