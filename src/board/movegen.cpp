@@ -98,7 +98,12 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount
         while (targets) list[count++] = moveTo(popLowestSquare(targets));
     };
 
-    for (uint64_t set = board[colour] & board[PAWN]; set;) {
+    // Captures by pawns are rare: one test of all their capture squares
+    // together saves the look at each pawn when there is none.
+    const uint64_t ownPawns = board[colour] & board[PAWN];
+    const uint64_t pawnReach = colour == WHITE ? ((ownPawns & ~FILE_A_SET) << 7) | ((ownPawns & ~FILE_H_SET) << 9)
+                                               : ((ownPawns & ~FILE_H_SET) >> 7) | ((ownPawns & ~FILE_A_SET) >> 9);
+    for (uint64_t set = mode == CAPTURES && !(pawnReach & board[colour ^ 1]) ? 0 : ownPawns; set;) {
         const int s = popLowestSquare(set);
         addMoves(PAWN, s, pieceTargets(board, colour, PAWN, s, occupancy, mode));
     }
