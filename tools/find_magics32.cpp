@@ -1,5 +1,6 @@
 // Searches for the 32-bit build's rook and bishop multipliers and prints src/board/magics32.cpp.
-// Usage: g++ -O2 -std=c++17 -pthread -o /tmp/find_magics32 tools/find_magics32.cpp && /tmp/find_magics32 > src/board/magics32.cpp
+// Usage: g++ -O2 -std=c++17 -pthread -o /tmp/find_magics32 tools/find_magics32.cpp
+//        /tmp/find_magics32 > src/board/magics32.cpp
 //
 // The 32-bit build indexes a square's block with two 32-bit products, one per
 // half of the masked occupancy:

@@ -120,11 +120,17 @@ void initSliderSet(const Direction* directions, uint64_t* mask, int* shift, int*
 }
 
 #if UINTPTR_MAX == 0xffffffffu
+// The 32-bit build's per-square records, from the masks and blocks just built.
 void initLookups(SliderLookup* lookup, const uint64_t* mask, const int* offset, const uint32_t (*magic32)[2],
                  const uint64_t* attacks) {
-    for (int s = 0; s < 64; s++)
-        lookup[s] = SliderLookup{uint32_t(mask[s]), uint32_t(mask[s] >> 32), magic32[s][0], magic32[s][1],
-                                 attacks + offset[s], uint32_t(32 - popCount(mask[s]))};
+    for (int s = 0; s < 64; s++) {
+        lookup[s].maskLow = uint32_t(mask[s]);
+        lookup[s].maskHigh = uint32_t(mask[s] >> 32);
+        lookup[s].magicLow = magic32[s][0];
+        lookup[s].magicHigh = magic32[s][1];
+        lookup[s].attacks = attacks + offset[s];
+        lookup[s].shift = uint32_t(32 - popCount(mask[s]));
+    }
 }
 #endif
 
