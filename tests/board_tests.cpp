@@ -103,6 +103,29 @@ TEST_F(BoardTest, SliderLookupsMatchRayWalk) {
         }
 }
 
+// The 32-bit build's multipliers, checked here in whichever build runs the
+// tests: every subset of every square's mask lands inside the square's block
+// of 2^bits entries, and subsets that share an entry share their attack set,
+// so the block filled from them answers every occupancy exactly.
+TEST_F(BoardTest, ThirtyTwoBitSliderIndexIsExact) {
+    for (int rook = 0; rook <= 1; rook++)
+        for (int s = 0; s < 64; s++) {
+            const uint64_t mask = rook ? RookMask[s] : BishopMask[s];
+            const uint32_t* magic = rook ? RookMagic32[s] : BishopMagic32[s];
+            const int bits = popCount(mask);
+            std::vector<uint64_t> block(size_t(1) << bits, 0);
+            uint64_t subset = 0;
+            do {  // every subset of the mask, the empty one first
+                const uint32_t entry = sliderIndex32(subset, magic, bits);
+                ASSERT_LT(entry, block.size()) << s;
+                const uint64_t reached = slowSliderAttacks(s, subset, rook);
+                if (!block[entry]) block[entry] = reached;
+                ASSERT_EQ(block[entry], reached) << (rook ? "rook " : "bishop ") << s << " " << subset;
+                subset = (subset - mask) & mask;
+            } while (subset);
+        }
+}
+
 // Published perft counts, at depths where no promotion is reachable and the
 // engine's stricter castling rule refuses nothing the laws allow. Castling
 // fields are positional ("KQkq" with "-" for an absent right).

@@ -12,6 +12,9 @@ int RookOffset[64], BishopOffset[64];
 uint64_t LineThrough[64][64];
 uint64_t RookAttacks[ROOK_TABLE_SIZE];
 uint64_t BishopAttacks[BISHOP_TABLE_SIZE];
+#if UINTPTR_MAX == 0xffffffffu
+SliderLookup RookLookup[64], BishopLookup[64];
+#endif
 
 namespace {
 
@@ -79,25 +82,57 @@ uint64_t walkAttacks(int square, uint64_t occupancy, const Direction* directions
     return attacks;
 }
 
+// Entry of the occupancy occ (a subset of the square's mask) in the square's
+// block, under the build's own index scheme.
+inline int blockEntry(uint64_t occ, int bits, uint64_t magic, const uint32_t* magic32) {
+#if UINTPTR_MAX == 0xffffffffu
+    (void)magic;
+    return int(sliderIndex32(occ, magic32, bits));
+#else
+    (void)magic32;
+    return int((occ * magic) >> (64 - bits));
+#endif
+}
+
 void initSliderSet(const Direction* directions, uint64_t* mask, int* shift, int* offset, const uint64_t* magic,
-                   uint64_t* attacks) {
+                   const uint32_t (*magic32)[2], uint64_t* attacks) {
     int running = 0;
     for (int s = 0; s < 64; s++) {
         offset[s] = running;
         mask[s] = relevantMask(s, directions);
         shift[s] = 64 - popCount(mask[s]);
-        int count = 1 << (64 - shift[s]);
+        const int bits = 64 - shift[s], count = 1 << bits;
         int squares[12], n = 0;
         for (uint64_t m = mask[s]; m;) squares[n++] = popLowestSquare(m);
+        for (int j = 0; j < count; j++) attacks[offset[s] + j] = 0;
         for (int j = 0; j < count; j++) {
             uint64_t occ = 0;
             for (int k = 0; k < n; k++)
                 if (j & (1 << k)) occ |= SetMask[squares[k]];
-            attacks[offset[s] + int((occ * magic[s]) >> shift[s])] = walkAttacks(s, occ, directions);
+            uint64_t& entry = attacks[offset[s] + blockEntry(occ, bits, magic[s], magic32[s])];
+            const uint64_t reached = walkAttacks(s, occ, directions);
+            // Occupancies may share an entry only when they share the attack set (never empty).
+            assert(entry == 0 || entry == reached);
+            entry = reached;
         }
         running += count;
     }
 }
+
+#if UINTPTR_MAX == 0xffffffffu
+// The 32-bit build's per-square records, from the masks and blocks just built.
+void initLookups(SliderLookup* lookup, const uint64_t* mask, const int* offset, const uint32_t (*magic32)[2],
+                 const uint64_t* attacks) {
+    for (int s = 0; s < 64; s++) {
+        lookup[s].maskLow = uint32_t(mask[s]);
+        lookup[s].maskHigh = uint32_t(mask[s] >> 32);
+        lookup[s].magicLow = magic32[s][0];
+        lookup[s].magicHigh = magic32[s][1];
+        lookup[s].attacks = attacks + offset[s];
+        lookup[s].shift = uint32_t(32 - popCount(mask[s]));
+    }
+}
+#endif
 
 }  // namespace
 
@@ -112,8 +147,12 @@ void initSquareMasks() {
 
 void initSliderTables() {
     initSquareMasks();
-    initSliderSet(RookDirections, RookMask, RookShift, RookOffset, RookMagic, RookAttacks);
-    initSliderSet(BishopDirections, BishopMask, BishopShift, BishopOffset, BishopMagic, BishopAttacks);
+    initSliderSet(RookDirections, RookMask, RookShift, RookOffset, RookMagic, RookMagic32, RookAttacks);
+    initSliderSet(BishopDirections, BishopMask, BishopShift, BishopOffset, BishopMagic, BishopMagic32, BishopAttacks);
+#if UINTPTR_MAX == 0xffffffffu
+    initLookups(RookLookup, RookMask, RookOffset, RookMagic32, RookAttacks);
+    initLookups(BishopLookup, BishopMask, BishopOffset, BishopMagic32, BishopAttacks);
+#endif
     initLines();
 }
 

@@ -71,7 +71,7 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount
         const int newMaterial = MaterialValue[newPiece];
         // The move to t: a capture scores the victim against the piece after
         // the move, any other move the change of the piece's value.
-        auto moveTo = [&](int t) {
+        auto moveTo = [&](int t) __attribute__((always_inline)) {
             const Move fields = base | uint64_t(t) * ((1u << 6) | (1u << 12));
             int captured = EMPTY, score;
             if (mode == QUIETS) {

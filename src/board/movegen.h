@@ -10,8 +10,9 @@ constexpr int CASTLE_SCORE = 10000;
 constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
 
 // Piece standing on to after piece moves there: a pawn reaching the last rank
-// becomes a queen, the only promotion the engine makes itself.
-inline int pieceAfterMove(int piece, int to) { return piece == PAWN && (SetMask[to] & LAST_RANKS_SET) ? QUEEN : piece; }
+// (to below 8 or from 56 on) becomes a queen, the only promotion the engine
+// makes itself. The rank test needs no 64-bit set.
+inline int pieceAfterMove(int piece, int to) { return piece == PAWN && unsigned(to - 8) >= 48u ? QUEEN : piece; }
 constexpr int EN_PASSANT_SCORE = 1500;
 
 // Pieces of either colour that would reach square over the given occupancy

@@ -73,10 +73,19 @@ inline int lowestSquare(uint64_t set) {
     return __builtin_ctzll(set);
 #endif
 }
-// Lowest set square, removed from the set.
+extern uint64_t SetMask[65];    // SetMask[s] = 1 << s, SetMask[64] = 0
+extern uint64_t ClearMask[65];  // complement of SetMask
+
+// Lowest set square, removed from the set. A 32-bit build clears it with the
+// square's mask (set up by initSquareMasks, first thing at start-up): two
+// ANDs, where the decrement is a borrow chain over both halves.
 inline int popLowestSquare(uint64_t& set) {
     int s = lowestSquare(set);
+#if UINTPTR_MAX == 0xffffffffu
+    set &= ClearMask[s];
+#else
     set &= set - 1;
+#endif
     return s;
 }
 // Number of set bits: the processor's instruction where the build may use it,
@@ -101,8 +110,6 @@ inline int popCount(uint64_t set) {
 #endif
 }
 
-extern uint64_t SetMask[65];    // SetMask[s] = 1 << s, SetMask[64] = 0
-extern uint64_t ClearMask[65];  // complement of SetMask
 void initSquareMasks();
 
 inline void clearKingSideRight(uint64_t* board, int colour) { board[BOARD_RIGHTS] &= colour == WHITE ? 14 : 11; }
