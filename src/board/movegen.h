@@ -7,7 +7,6 @@
 #include "board/types.h"
 
 constexpr int CASTLE_SCORE = 10000;
-constexpr uint64_t LAST_RANKS_SET = 0xff000000000000ffull;
 
 // Piece standing on to after piece moves there: a pawn reaching the last rank
 // (to below 8 or from 56 on) becomes a queen, the only promotion the engine
