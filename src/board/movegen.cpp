@@ -34,9 +34,7 @@ inline uint64_t pieceTargets(const uint64_t* board, int colour, int piece, int s
 
 // Keeps the move when it does not leave the mover's king attacked.
 inline void appendIfLegal(uint64_t* board, uint64_t* pieces, Move* list, int& count, int colour, Move m) {
-    makeMove(board, pieces, m, colour, 0, 0);
-    if (!inCheck(board, colour)) append(list, count, m);
-    unmakeMove(board, pieces, m, colour, 0, 0);
+    if (legalOnBoard(board, pieces, colour, m)) append(list, count, m);
 }
 
 // The moves of every piece of the side, piece codes PAWN to KING in turn,
@@ -101,9 +99,8 @@ void addPieceMoves(uint64_t* board, uint64_t* pieces, Move* list, int& listCount
     // Captures by pawns are rare: one test of all their capture squares
     // together saves the look at each pawn when there is none.
     const uint64_t ownPawns = board[colour] & board[PAWN];
-    const uint64_t pawnReach = colour == WHITE ? ((ownPawns & ~FILE_A_SET) << 7) | ((ownPawns & ~FILE_H_SET) << 9)
-                                               : ((ownPawns & ~FILE_H_SET) >> 7) | ((ownPawns & ~FILE_A_SET) >> 9);
-    for (uint64_t set = mode == CAPTURES && !(pawnReach & board[colour ^ 1]) ? 0 : ownPawns; set;) {
+    const bool noPawnCaptures = mode == CAPTURES && !(pawnCaptureSquares(ownPawns, colour) & board[colour ^ 1]);
+    for (uint64_t set = noPawnCaptures ? 0 : ownPawns; set;) {
         const int s = popLowestSquare(set);
         addMoves(PAWN, s, pieceTargets(board, colour, PAWN, s, occupancy, mode));
     }
@@ -296,15 +293,9 @@ bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMo
                 if (safeTargets(board, colour, piece, s, targets, safety)) return true;
                 continue;
             }
-            while (targets) {
-                const int t = popLowestSquare(targets);
-                const Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece),
-                                        uint64_t(pieceAfterMove(piece, t)), pieces[t], board[BOARD_RIGHTS]);
-                makeMove(board, pieces, m, colour, 0, 0);
-                const bool legal = !inCheck(board, colour);
-                unmakeMove(board, pieces, m, colour, 0, 0);
-                if (legal) return true;
-            }
+            while (targets)
+                if (legalOnBoard(board, pieces, colour, plainMove(board, pieces, piece, s, popLowestSquare(targets))))
+                    return true;
         }
     }
     Move list[3];
@@ -315,22 +306,31 @@ bool hasLegalMove(uint64_t* board, uint64_t* pieces, int colour, Move previousMo
     return count > 0;
 }
 
-int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
+bool legalOnBoard(uint64_t* board, uint64_t* pieces, int colour, Move m) {
+    makeMove(board, pieces, m, colour, 0, 0);
+    const bool legal = !inCheck(board, colour);
+    unmakeMove(board, pieces, m, colour, 0, 0);
+    return legal;
+}
+
+// The legal moves in generation order, unsorted.
+static int addLegalMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     int count = 0;
     addPieceMoves<ALL_MOVES>(board, pieces, list, count, colour);
     addEnPassant(board, pieces, list, count, colour, previousMove);
     addCastling(board, pieces, list, count, colour);
+    return count;
+}
+
+int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
+    const int count = addLegalMoves(board, pieces, list, colour, previousMove);
     sortMoves(list, count);
     return count;
 }
 
 int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previousMove) {
     Move list[MAX_MOVES];
-    int count = 0;
-    addPieceMoves<ALL_MOVES>(board, pieces, list, count, colour);
-    addEnPassant(board, pieces, list, count, colour, previousMove);
-    addCastling(board, pieces, list, count, colour);
-    return count;
+    return addLegalMoves(board, pieces, list, colour, previousMove);
 }
 
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {

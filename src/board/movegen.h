@@ -14,6 +14,12 @@ constexpr int CASTLE_SCORE = 10000;
 inline int pieceAfterMove(int piece, int to) { return piece == PAWN && unsigned(to - 8) >= 48u ? QUEEN : piece; }
 constexpr int EN_PASSANT_SCORE = 1500;
 
+// The squares the pawns of colour in the set attack, all at once.
+inline uint64_t pawnCaptureSquares(uint64_t pawns, int colour) {
+    return colour == WHITE ? ((pawns & ~FILE_A_SET) << 7) | ((pawns & ~FILE_H_SET) << 9)
+                           : ((pawns & ~FILE_H_SET) >> 7) | ((pawns & ~FILE_A_SET) >> 9);
+}
+
 // Pieces of either colour that would reach square over the given occupancy
 // if they were of byColour (the colour only decides the pawns' direction).
 inline uint64_t piecesReaching(const uint64_t* board, int byColour, int square, uint64_t occupancy) {
@@ -77,6 +83,17 @@ struct KingSafety {
     bool check = false;
 };
 
+// The pieces of colour whose moves may leave its king attacked, for a side
+// whose check state is known (see KingSafety): none without a king, every
+// piece in check, else the kings and the pinned pieces. A made move of any
+// other piece, en passant aside, needs no look at the board.
+inline uint64_t moveSuspects(const uint64_t* board, int colour, int check) {
+    const uint64_t kings = board[colour] & board[KING];
+    if (!kings) return 0;
+    if (check) return ~0ull;
+    return board[KING] | pinnedPieces(board, colour, lowestSquare(kings));
+}
+
 inline KingSafety kingSafety(const uint64_t* board, int colour) {
     KingSafety safety;
     const uint64_t kings = board[colour] & board[KING];
@@ -85,7 +102,7 @@ inline KingSafety kingSafety(const uint64_t* board, int colour) {
     const uint64_t checkers = attackersOf(board, colour ^ 1, king);
     safety.check = checkers != 0;
     if (kings & (kings - 1)) {
-        safety.suspects = checkers ? ~0ull : board[KING] | pinnedPieces(board, colour, king);
+        safety.suspects = moveSuspects(board, colour, safety.check);
         return safety;
     }
     safety.king = king;
@@ -98,22 +115,22 @@ inline KingSafety kingSafety(const uint64_t* board, int colour) {
     return safety;
 }
 
-// The pieces of colour whose moves may leave its king attacked, for a side
-// whose check state is known (see KingSafety): none without a king, every
-// piece in check, else the kings and the pinned pieces. A made move of any
-// other piece, en passant aside, needs no look at the board.
-inline uint64_t moveSuspects(const uint64_t* board, int colour, int check) {
-    const uint64_t kings = board[colour] & board[KING];
-    if (!kings) return 0;
-    if (check) return ~0ull;
-    return board[KING] | pinnedPieces(board, colour, lowestSquare(kings));
-}
-
 // 1 when the made move m of colour leaves its king attacked; suspects from moveSuspects.
 inline int exposesKing(const uint64_t* board, int colour, uint64_t suspects, Move m) {
     if (!(suspects & SetMask[moveFrom(m)]) && moveCaptureSquare(m) == moveTo(m)) return 0;
     return inCheck(board, colour);
 }
+
+// The move of piece from s to t as the generator builds it (no en passant,
+// no castling; a pawn reaching the last rank becomes a queen), without score.
+inline Move plainMove(const uint64_t* board, const uint64_t* pieces, int piece, int s, int t) {
+    return packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece), uint64_t(pieceAfterMove(piece, t)), pieces[t],
+                    board[BOARD_RIGHTS]);
+}
+
+// True when m of colour, made on the board, leaves its king unattacked; the
+// board is as before afterwards. For the positions no shortcut covers.
+bool legalOnBoard(uint64_t* board, uint64_t* pieces, int colour, Move m);
 
 // The targets of the piece of colour on square from that it can move to
 // without leaving its king attacked, for a side with exactly one king

@@ -115,5 +115,8 @@ void initSquareMasks();
 inline void clearKingSideRight(uint64_t* board, int colour) { board[BOARD_RIGHTS] &= colour == WHITE ? 14 : 11; }
 inline void clearQueenSideRight(uint64_t* board, int colour) { board[BOARD_RIGHTS] &= colour == WHITE ? 13 : 7; }
 
+constexpr uint64_t FILE_A_SET = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_SET = 0x8080808080808080ull;
+
 inline int fileOf(int s) { return s & 7; }
 inline int rankOf(int s) { return s >> 3; }

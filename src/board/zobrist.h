@@ -13,9 +13,6 @@ constexpr int KEY_WHITE_TO_MOVE = 780;
 
 extern const uint64_t KeyTable[KEY_TABLE_SIZE];
 
-constexpr uint64_t FILE_A_SET = 0x0101010101010101ull;
-constexpr uint64_t FILE_H_SET = 0x8080808080808080ull;
-
 // Polyglot piece kind: 2 * (piece - PAWN), + 1 for White; 12 for a non-piece code.
 inline int pieceKind(int piece, int colour) {
     return piece >= PAWN && piece <= KING ? 2 * (piece - PAWN) + (colour == WHITE) : 12;

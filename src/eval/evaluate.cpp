@@ -1,9 +1,7 @@
 #include "eval/evaluate.h"
 
 #include "board/attacks.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/zobrist.h"
 #include "driver/state.h"
 #include "eval/tables.h"
 
@@ -16,16 +14,13 @@ const int KnightPawnBonus[9] = {-20, -15, -10, -5, 0, 5, 10, 15, 20};
 const int RookPawnBonus[9] = {20, 15, 10, 5, 0, -5, -10, -15, -20};
 
 // Of the capture targets of the piece on s, those it can take without leaving
-// its own king attacked, each tried on the board.
-uint64_t triedCaptures(uint64_t* board, uint64_t* pieces, int side, int piece, int s, uint64_t targets) {
+// its own king attacked, each tried on the board. Only set-ups with more than
+// one king come here; kept out of line so that it costs the side pass nothing.
+__attribute__((noinline)) uint64_t triedCaptures(uint64_t* board, uint64_t* pieces, int side, int piece, int s, uint64_t targets) {
     uint64_t legal = 0;
     while (targets) {
         const int t = popLowestSquare(targets);
-        const Move m = packMove(uint64_t(s), uint64_t(t), uint64_t(t), uint64_t(piece),
-                                uint64_t(pieceAfterMove(piece, t)), pieces[t], board[BOARD_RIGHTS]);
-        makeMove(board, pieces, m, side, 0, 0);
-        if (!inCheck(board, side)) legal |= SetMask[t];
-        unmakeMove(board, pieces, m, side, 0, 0);
+        if (legalOnBoard(board, pieces, side, plainMove(board, pieces, piece, s, t))) legal |= SetMask[t];
     }
     return legal;
 }
@@ -56,9 +51,7 @@ inline __attribute__((always_inline)) int sideTermsCounted(uint64_t* board, uint
 
     for (uint64_t set = ownPawnSet; set;) total += values[PAWN * 64 + popLowestSquare(set)];
     const uint64_t freePawns = ownPawnSet & ~safety.suspects;
-    taken |= (side == WHITE ? ((freePawns & ~FILE_A_SET) << 7) | ((freePawns & ~FILE_H_SET) << 9)
-                            : ((freePawns & ~FILE_H_SET) >> 7) | ((freePawns & ~FILE_A_SET) >> 9)) &
-             enemy;
+    taken |= pawnCaptureSquares(freePawns, side) & enemy;
     // 10 for an own pawn directly behind, 10 for any enemy piece directly in front.
     const uint64_t doubled = side == WHITE ? ownPawnSet & (ownPawnSet << 8) : ownPawnSet & (ownPawnSet >> 8);
     const uint64_t blocked = side == WHITE ? ownPawnSet & (enemy >> 8) : ownPawnSet & (enemy << 8);
