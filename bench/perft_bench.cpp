@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/position.h"
 #include "driver/selftest.h"
-#include "driver/state.h"
+#include "engine/game.h"
+#include "search/limits.h"
 
 int main() {
     initSliderTables();

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/game.h"
+#include "board/movetext.h"
 #include "board/position.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "driver/mode.h"
+#include "engine/game.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     const int depth = argc > 1 ? atoi(argv[1]) : 9;
     initSliderTables();
     initLeaperTables();
+    chooseMode(false);  // the console's thinking lines, as before the search printed through a report
     ttResize();
     setupPosition(INITIAL_POSITION);
     bookEnabled = 0;

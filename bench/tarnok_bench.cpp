@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
-#include "driver/movetext.h"
+#include "driver/mode.h"
 #include "driver/selftest.h"
-#include "driver/state.h"
+#include "engine/game.h"
 #include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -313,6 +315,9 @@ int main(int argc, char** argv) {
     silenceEngineOutput();
     initSliderTables();
     initLeaperTables();
+    // The console's thinking lines go to the silenced output: the searches
+    // are timed as the engine runs them.
+    chooseMode(false);
     Figures f;
     if (perftPart) runPerft(f);
     if (searchPart) runSignature(f);

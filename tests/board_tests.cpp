@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/selftest.h"
+#include "search/limits.h"
 #include "test_support.h"
 
 namespace {

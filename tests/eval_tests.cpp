@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
-#include "eval/tables.h"
+#include "board/scoreterms.h"
 #include "test_support.h"
 
 namespace {

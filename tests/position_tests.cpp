@@ -1,7 +1,7 @@
 // Position set-up, the diagram, move text and the build's integer conversion.
 #include <gtest/gtest.h>
 
-#include "driver/convert.h"
+#include "board/rounding.h"
 #include "test_support.h"
 
 namespace {
@@ -80,6 +80,7 @@ TEST(Setup, Diagram) {
     testing::internal::CaptureStdout();
     gamePly = 0;
     setupPosition("setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    printBoard(gameBoard, gamePieces);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "###ABCDEFGH###\n#8 rnbqkbnr\n#7 pppppppp\n#6 --------\n#5 --------\n#4 --------\n#3 --------\n"
               "#2 PPPPPPPP\n#1 RNBQKBNR\n");

@@ -6,22 +6,26 @@
 #include <string>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "driver/mode.h"
+#include "engine/game.h"
 
+// The attack tables, and the console's thinking output as the search's report.
 inline void initEngineTables() {
     static bool done = [] {
         initSliderTables();
         initLeaperTables();
+        chooseMode(false);
         return true;
     }();
     (void)done;
 }
 
-// Sets up a FEN as a fresh game; the diagram goes to stdout like any set-up.
+// Sets up a FEN as a fresh game: ply 0, no previous move.
 inline void setUpFen(const std::string& fen) {
     initEngineTables();
     gamePly = 0;

@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/state.h"
 #include "eval/evaluate.h"
 #include "search/tt.h"
 

@@ -5,7 +5,7 @@
 
 #include "board/types.h"
 #include "board/zobrist.h"
-#include "eval/tables.h"
+#include "board/scoreterms.h"
 
 // XOR of the castle-right key entries for each bit set in rights.
 inline uint64_t castleRightsKey(uint64_t rights) {

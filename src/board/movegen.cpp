@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
-#include "eval/tables.h"
+#include "board/scoreterms.h"
 
 namespace {
 

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/movegen.h"
+#include "board/game.h"
 #include "board/zobrist.h"
-#include "driver/state.h"
-#include "eval/evaluate.h"
 
 namespace {
 
@@ -49,7 +47,7 @@ void readPlacement(const char* placement) {
 
 }  // namespace
 
-void setupPosition(const char* text) {
+void readPosition(const char* text) {
     char placement[256] = "", castling[256] = "-", enPassant[256] = "-";
     char side = 0;
     int halfmoves = 0, fullmoves = 0;
@@ -81,10 +79,6 @@ void setupPosition(const char* text) {
     }
     gameBoard[BOARD_KEY] = key;
     GameHistory[gamePly] = key;
-
-    int score = evaluate(gameBoard, gamePieces, sideToMove, inCheck(gameBoard, sideToMove), 0);
-    gameBoard[BOARD_SCORE] = uint64_t(int64_t(int16_t(score)));
-    printBoard(gameBoard, gamePieces);
 }
 
 void printBoard(const uint64_t* board, const uint64_t* pieces) {

@@ -1,7 +1,7 @@
 #include "book/polyglot.h"
 
+#include "board/movetext.h"
 #include "board/zobrist.h"
-#include "driver/movetext.h"
 
 FILE* bookFile = nullptr;
 

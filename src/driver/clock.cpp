@@ -7,7 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/state.h"
+#include "board/game.h"
+#include "search/limits.h"
+
+int movesPerPeriod = 0;
+int baseMinutes = 0;
+int baseSeconds = 0;
+int movesInPeriod = 0;
+int engineTimeCs = 0;
+char levelTimeText[128];
 
 // The arithmetic below runs in 64 bits so that absurd values typed at the
 // prompt cannot overflow; for any real clock the results are those of int.
@@ -41,11 +49,6 @@ void timeCommand(const char* line) {
 void otimCommand(const char* line) {
     int opponentCs = 0;
     sscanf(line, "otim %d", &opponentCs);  // read and not used
-}
-
-double nodeBudgetFor(double seconds, double nodesPerSecond) {
-    const double nodes = seconds * nodesPerSecond;
-    return nodes < MAX_NODE_BUDGET ? nodes : MAX_NODE_BUDGET;
 }
 
 // ---------------------------------------------------------------------------
@@ -138,4 +141,12 @@ void prepareXboardClock() {
     // The deadline is a reading of the int millisecond clock: about eleven
     // days at most, far beyond any real game.
     moveTimeLimitMs = int(std::min(limitMs, LONGEST_LIMIT_MS));
+}
+
+void resetClocks() {
+    movesPerPeriod = baseMinutes = baseSeconds = movesInPeriod = engineTimeCs = 0;
+    levelTimeText[0] = 0;
+    periodMoves = 0;
+    baseMs = incrementMs = fixedMoveMs = 0.0;
+    remainingMs = -1.0;
 }

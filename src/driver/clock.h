@@ -1,16 +1,19 @@
-// Clock commands: the seconds the engine may spend on its next move.
+// Clock commands: the seconds the engine may spend on its next move, set
+// into the search's limits (search/limits.h). Both clocks keep their state
+// here: the console's below, the front end's in clock.cpp.
 #pragma once
+
+// The console clock: "level MOVES MINUTES[:SECONDS]" and "time CENTISECONDS".
+extern int movesPerPeriod;   // moves per time-control period
+extern int baseMinutes;      // the period's base time
+extern int baseSeconds;
+extern int movesInPeriod;    // time commands counted in the current period; 0 after a set-up
+extern int engineTimeCs;     // the engine's clock, as the last time gave it
+extern char levelTimeText[128];  // the base-time word of the last level
 
 void levelCommand(const char* line);
 void timeCommand(const char* line);
 void otimCommand(const char* line);
-
-// Largest node budget: the node counter is 32-bit, and a budget it cannot
-// reach would leave only the depth limit to end the search.
-constexpr double MAX_NODE_BUDGET = 4294967295.0;
-
-// Nodes a search may visit in seconds at the given speed.
-double nodeBudgetFor(double seconds, double nodesPerSecond);
 
 // The front-end clock: "level MPS BASE INC" (increment read, 0 moves for the
 // whole game), "st SECONDS", "time CENTISECONDS"; fractions allowed, absurd
@@ -23,3 +26,6 @@ void xboardTimeCommand(const char* line);
 void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs);
 // Sets moveTimeBudget and moveTimeLimitMs for the engine's next search.
 void prepareXboardClock();
+
+// Both clocks as a freshly started engine has them: no level, no time, no st.
+void resetClocks();

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "driver/clock.h"
-#include "driver/game.h"
+#include "driver/gameflow.h"
 #include "driver/mode.h"
 #include "driver/selftest.h"
-#include "driver/state.h"
+#include "engine/game.h"
+
+int xboardMode = 0;
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The command loop: one command per line from standard input.
 #pragma once
 
+// Set by "xboard" (and by the front-end mode from the start): no prompt.
+extern int xboardMode;
+
 enum MatchRule { EXACT, CONTAINS };
 
 // A row of a command table: the first word of a line and what it does.

@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/position.h"
 #include "book/polyglot.h"
 #include "driver/commands.h"
 #include "driver/mode.h"
 #include "driver/options.h"
-#include "driver/state.h"
+#include "engine/game.h"
+#include "search/limits.h"
 #include "search/tt.h"
 
 // Where an installed engine finds its book when the working directory has none.
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     if (bookEnabled) openChosenBook(options.bookPath);
     engineMode->printBanner();
     setupPosition(INITIAL_POSITION);
+    printBoard(gameBoard, gamePieces);
     engineMode->finishStartUp();
     signal(SIGINT, SIG_IGN);
     commandLoop();

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "driver/clock.h"
-#include "driver/game.h"
+#include "driver/gameflow.h"
 #include "driver/selftest.h"
-#include "driver/state.h"
+#include "driver/thinking.h"
 #include "eval/evaluate.h"
+#include "search/limits.h"
 
 namespace {
 
@@ -69,11 +70,9 @@ const char* const XboardFeatures =
     "feature done=1\n";
 
 void xboardProtoverCommand(const char*) {
-    static bool measured = false;
     fputs(XboardFeatures, stdout);
     fflush(stdout);
-    if (measured) return;
-    measured = true;
+    if (speedChecked) return;
     speedCheck();
     npsEstimate = measuredNps;
 }
@@ -127,4 +126,5 @@ const EngineMode* engineMode = &ConsoleMode;
 void chooseMode(bool xboard) {
     engineMode = xboard ? &XboardMode : &ConsoleMode;
     xboardMode = xboard;  // no prompt
+    searchReport = &ThinkingReport;
 }

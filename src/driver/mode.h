@@ -20,4 +20,5 @@ struct EngineMode {
 
 extern const EngineMode* engineMode;
 
+// The mode's entries, and its thinking output as the search's report.
 void chooseMode(bool xboard);

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
+#include "board/rounding.h"
 #include "book/polyglot.h"
-#include "driver/convert.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "driver/gameflow.h"
+#include "engine/game.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -46,6 +48,8 @@ const SuiteRow Suite[6] = {
 
 }  // namespace
 
+bool speedChecked = false;
+
 void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove) {
     // Each position of the last ply adds one and nothing else: one ply above
     // it, the count of the legal moves is all that is needed.
@@ -80,6 +84,7 @@ void speedCheck() {
         elapsedSeconds = double((searchEndMs - searchStartMs) / 1000);
     }
     measuredNps = nodeCount / elapsedSeconds;
+    speedChecked = true;
     bookEnabled = 1;
     moveTimeBudget = 0.0;
     printf("NPS: %f\n", measuredNps);
@@ -90,6 +95,7 @@ void perftCommand(const char*) {
     moveTimeBudget = 1000000.0;
     fputs("Doing Perft depth 5:\n", stdout);
     setupPosition(INITIAL_POSITION);
+    printBoard(gameBoard, gamePieces);
     ttResize();
     searchDepth = 5;
     lastMove = 0;
@@ -111,6 +117,7 @@ void testCommand(const char*) {
         printf("Doing BK Test %02i:\n", row + 1);
         ttResize();
         setupPosition(Suite[row].position);
+        printBoard(gameBoard, gamePieces);
         gamePly = 0;
         lastMove = 0;
         const Move move = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, 0);

@@ -2,18 +2,29 @@
 
 #include <cstdio>
 
-#include "driver/convert.h"
+#include "board/movetext.h"
+#include "board/rounding.h"
 #include "driver/mode.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "search/limits.h"
 
+namespace {
+
+// "#NPS: %f" with the speed estimate, then the column line.
 void printSearchHeader() {
     printf("#NPS: %f\n", npsEstimate);
     fputs(engineMode->columnLine, stdout);
 }
 
-void printThinkingLine(int depth, int score, Move move) {
-    printf("%i %i %i %lu ", depth, engineMode->thinkingScore(score), toInteger(elapsedSeconds * 100),
-           (unsigned long)nodeCount);
-    printMoveLine(move);
+// "depth score centiseconds nodes " and the move text.
+void printThinkingLine(const SearchLine& line) {
+    printf("%i %i %i %lu ", line.depth, engineMode->thinkingScore(line.score), toInteger(line.seconds * 100),
+           (unsigned long)line.nodes);
+    printMoveLine(line.move);
 }
+
+// Output is flushed at the end of every search.
+void flushOutput() { fflush(stdout); }
+
+}  // namespace
+
+const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, flushOutput};

@@ -1,11 +1,8 @@
-// The search's thinking output: the header of a search and one line for each
-// finished iteration or root fail-high.
+// The thinking output of both modes: the search's report (search/report.h)
+// that prints the header of a search and one line for each finished
+// iteration or root fail-high, in the form of the mode (driver/mode.h).
 #pragma once
 
-#include "board/types.h"
+#include "search/report.h"
 
-// "#NPS: %f" with the speed estimate, then the column line.
-void printSearchHeader();
-// "depth score centiseconds nodes " and the move text, the time taken from
-// elapsedSeconds and the nodes from nodeCount.
-void printThinkingLine(int depth, int score, Move move);
+extern const SearchReport ThinkingReport;

@@ -1,9 +1,9 @@
 #include "eval/evaluate.h"
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/movegen.h"
-#include "driver/state.h"
-#include "eval/tables.h"
+#include "board/scoreterms.h"
 
 namespace {
 

@@ -157,7 +157,7 @@ Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Mo
             -alphaBeta(board, pieces, side ^ 1, depth - 1, ply + 1, list[i], int16_t(-beta), int16_t(-alpha), 0, 1));
         takeBackMove(board, pieces, list[i], side, key, score);
         // These nodes are not counted, so the clock is read here instead.
-        if (searchHasDeadline && deadlinePassed()) return best;
+        if (searchHasCheckpoints && searchMustEnd()) return best;
         if (v >= beta) return list[i];
         if (v > alpha) {
             alpha = v;

@@ -1,48 +1,24 @@
-#include <cstdio>
-
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
-#include "driver/clock.h"
-#include "driver/thinking.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
 
-bool searchHasDeadline = false;
-uint32_t clockCheckCount = UINT32_MAX;
-
 namespace {
-
-int searchDeadlineMs = 0;
-bool deadlineReached = false;
-
-void armDeadline(int limitMs) {
-    searchHasDeadline = limitMs != NO_TIME_LIMIT;
-    searchDeadlineMs = searchStartMs + limitMs;
-    deadlineReached = false;
-    clockCheckCount = searchHasDeadline ? CLOCK_CHECK_NODES : UINT32_MAX;
-}
 
 void measureElapsed() {
     searchEndMs = clockMs();
     elapsedSeconds = (searchEndMs - searchStartMs) / 1000.0;
 }
 
-}  // namespace
-
-bool deadlinePassed() {
-    if (!searchHasDeadline) {
-        clockCheckCount = UINT32_MAX;
-        return false;
-    }
-    if (!deadlineReached && clockMs() < searchDeadlineMs) {
-        clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
-        return false;
-    }
-    deadlineReached = true;
-    clockCheckCount = 0;
-    return true;
+// Measures the time taken and hands the line to the front end's report.
+void reportLine(int depth, int score, Move move, bool failHigh) {
+    measureElapsed();
+    searchReport->lineFound(SearchLine{depth, score, move, failHigh, nodeCount, elapsedSeconds});
 }
+
+}  // namespace
 
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first) {
@@ -79,8 +55,7 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
             // it is neither announced nor searched again.
             if (v > best && !searchAborted) {
                 openWindow = true;
-                measureElapsed();
-                printThinkingLine(depth, best, m);
+                reportLine(depth, best, m, true);
                 v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
                                        int16_t(-best), 1, 1));
             }
@@ -129,8 +104,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
     Move result = first;
 
-    printSearchHeader();
-    armDeadline(timeLimitMs);
+    searchReport->searchStarted();
+    armCheckpoints(timeLimitMs);
 
     int16_t best = -SCORE_INFINITE;
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
@@ -144,16 +119,15 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
         if (searchAborted) break;
         result = it.bestMove;
         sortMoves(list, count);
-        measureElapsed();
-        printThinkingLine(depth, best, it.bestMove);
+        reportLine(depth, best, it.bestMove, false);
         first = it.bestMove;
     }
 
     measureElapsed();
-    armDeadline(NO_TIME_LIMIT);  // direct searches (the speed check) have none
+    disarmCheckpoints();
     const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
     npsEstimate = speed != 0.0 ? speed : measuredNps;
-    fflush(stdout);
+    searchReport->searchEnded();
     lastScore = best;
     return result;
 }

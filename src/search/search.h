@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "board/game.h"
 #include "board/types.h"
-#include "driver/state.h"
+#include "search/limits.h"
 
 constexpr int SCORE_INFINITE = 32000;
 constexpr int NULL_MOVE_BETA_LIMIT = 29000;
@@ -35,25 +36,3 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
 
 // The engine's move in the position, 0 when the side to move has none.
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
-
-// A search may be given a hard deadline (the front-end clock gives one; the
-// console engine's searches have none). It then reads the clock every
-// CLOCK_CHECK_NODES counted nodes, and at every move of the shallow searches
-// for move ordering, whose nodes are not counted; once the deadline has passed
-// the search ends exactly as if its node budget were spent.
-constexpr uint32_t CLOCK_CHECK_NODES = 4096;
-extern bool searchHasDeadline;
-extern uint32_t clockCheckCount;  // node count of the next clock reading; UINT32_MAX without a deadline
-
-// Reads the clock and arms the next checkpoint; true once the deadline has
-// passed (and from then on). False at once when the search has no deadline.
-bool deadlinePassed();
-
-// True once the node budget is spent or the deadline has passed; marks the
-// search aborted. Every node tests it first, so from then on each returns at once.
-inline bool budgetSpent() {
-    if (nodeCount < clockCheckCount && double(nodeCount) < nodeBudget) return false;
-    if (double(nodeCount) < nodeBudget && !deadlinePassed()) return false;
-    searchAborted = 1;
-    return true;
-}

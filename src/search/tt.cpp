@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/convert.h"
+#include "board/rounding.h"
 
+int memoryMB = TT_DEFAULT_MEGABYTES;
 TTEntry* ttTable = nullptr;
 int ttEntryCount = 0;
 int ttShift = 64;
@@ -35,6 +36,11 @@ void ttRelease() {
     std::free(ttTable);
     ttTable = nullptr;
     ttEntryCount = 0;
+}
+
+void ttReset() {
+    ttRelease();
+    memoryMB = TT_DEFAULT_MEGABYTES;
 }
 
 void ttResize() {

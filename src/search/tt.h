@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "driver/state.h"
+#include "search/limits.h"
 
 // Bound codes: what the stored score says about the true score.
 constexpr int BOUND_EXACT = 0;   // equal to it
@@ -50,6 +50,11 @@ constexpr int TT_MIN_EXPONENT = 15;
 // Candidate slots per key; they lie in one aligned group of eight.
 constexpr int TT_CANDIDATES = 5;
 
+// Table size in megabytes, as the front end asks for it ("memory"); ttResize
+// takes it into the slot range below.
+constexpr int TT_DEFAULT_MEGABYTES = 64;
+extern int memoryMB;
+
 extern TTEntry* ttTable;
 extern int ttEntryCount;  // 2^b
 extern int ttShift;       // 64 - b: key >> ttShift is the key's base slot
@@ -63,6 +68,9 @@ int ttSlotExponent(int megabytes, bool roundToNearest);
 void ttResize();
 // Releases the table; a later ttResize allocates a new one.
 void ttRelease();
+// The table of a freshly started engine before its start-up: none, and the
+// default size asked for.
+void ttReset();
 
 // The slot holding key among its five candidates, lowest candidate first, or nullptr.
 inline TTEntry* ttLookup(uint64_t key) {

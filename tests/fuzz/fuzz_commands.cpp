@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes fed to the command loop as input lines,
 // cut the way the engine's own reader cuts them (at most 255 characters, or
 // through a newline). An input whose first line is "--xboard" runs in the
-// front-end mode, any other in the console mode. Searches are kept to a few
+// front-end mode, any other in the console mode. Every input starts from a
+// freshly started engine (fresh_engine.h). Searches are kept to a few
 // thousand nodes and a second so the time goes into input handling; commands
 // that end the process are passed over.
 #include <cstdint>
@@ -9,16 +10,14 @@
 #include <cstring>
 
 #include "board/attacks.h"
-#include "board/position.h"
 #include "driver/commands.h"
-#include "driver/game.h"
 #include "driver/mode.h"
-#include "driver/state.h"
-#include "search/tt.h"
+#include "fresh_engine.h"
 
 namespace {
 
 constexpr double FUZZ_SPEED = 3000.0;  // nodes per second the searches assume
+constexpr int FUZZ_TABLE_MB = 1;
 
 bool endsProcess(const char* line) {
     char word[256] = "";
@@ -37,30 +36,9 @@ void prepareFuzzClock() {
     engineMode = &FuzzXboardMode;
 }
 
-// The state a freshly started engine has after its start-up.
-void resetEngine(bool xboard) {
-    chooseMode(xboard);
+void startInput(bool xboard) {
+    startFreshEngine(xboard, FUZZ_TABLE_MB);
     if (xboard) engineMode = &FuzzXboardMode;
-    sideToMove = WHITE;
-    gamePly = 0;
-    lastMove = 0;
-    searchDepth = 96;
-    memoryMB = 1;
-    bookEnabled = 1;
-    xboardMode = 0;
-    forceMode = 0;
-    engineReplied = 0;
-    lastScore = 0;
-    nodeCount = 0;
-    elapsedSeconds = 0.0;
-    npsEstimate = measuredNps = FUZZ_SPEED;
-    moveTimeBudget = 0.0;
-    nodeBudget = 100000000.0;
-    searchAborted = 0;
-    movesPerPeriod = baseMinutes = baseSeconds = movesInPeriod = engineTimeCs = 0;
-    levelTimeText[0] = 0;
-    ttResize();
-    newCommand("new");  // also forgets the plies of the last input
     npsEstimate = measuredNps = FUZZ_SPEED;
 }
 
@@ -73,17 +51,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     chooseMode(true);
     FuzzXboardMode = *engineMode;
     FuzzXboardMode.prepareClock = prepareFuzzClock;
-    // The front-end mode measures its speed at the first hand-shake only: once, here.
-    memoryMB = 1;
-    ttResize();
-    handleLine("protover 2\n");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char Switch[] = "--xboard\n";
     const bool xboard = size >= sizeof Switch - 1 && memcmp(data, Switch, sizeof Switch - 1) == 0;
-    resetEngine(xboard);
+    startInput(xboard);
     char line[256];
     size_t pos = xboard ? sizeof Switch - 1 : 0;
     while (pos < size) {

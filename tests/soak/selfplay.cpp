@@ -29,11 +29,12 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "engine/game.h"
 
 namespace {
 
@@ -88,18 +89,11 @@ Move generatedMove(Position& p, const std::string& text) {
     return 0;
 }
 
-// The set-up prints a diagram; ours would mix with the report, so it goes nowhere.
+// The engine's own set-up (which prints nothing) read into a position of ours.
 Position positionFromFen(const std::string& fen) {
-    fflush(stdout);
-    const int saved = dup(1), sink = open("/dev/null", O_WRONLY);
-    dup2(sink, 1);
     gamePly = 0;
     lastMove = 0;
     setupPosition(("setboard " + fen).c_str());
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(sink);
     Position p;
     memcpy(p.board, gameBoard, sizeof p.board);
     memcpy(p.pieces, gamePieces, sizeof p.pieces);

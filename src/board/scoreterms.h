@@ -1,5 +1,7 @@
-// Material and placement tables, and the per-piece score terms built on them.
-// Scores are hundredths of a pawn; terms are signed from White's side.
+// Material and placement tables, and the per-piece score terms built on them
+// that every move keeps up to date in BOARD_SCORE (makeMove), that move
+// ordering reads and that the static evaluation starts from. Scores are
+// hundredths of a pawn; terms are signed from White's side.
 #pragma once
 
 #include <cstdint>

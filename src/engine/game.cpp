@@ -1,17 +1,20 @@
-#include "driver/game.h"
+#include "engine/game.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "driver/mode.h"
-#include "driver/movetext.h"
-#include "driver/state.h"
+#include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/tt.h"
+
+Move lastMove = 0;
+int searchDepth = DEFAULT_SEARCH_DEPTH;
 
 namespace {
 
@@ -26,7 +29,7 @@ int setupEnPassantSquare = -1;
 // by position from a set-up, are not touched.
 int lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
 
-// What taking a ply back needs: the move, and what the driver held before it.
+// What taking a ply back needs: the move, and what the record held before it.
 struct PlyRecord {
     Move move;
     Move previousMove;
@@ -88,13 +91,11 @@ int rightsLostAt(int square) {
     return lost;
 }
 
-void startGame() {
+// Every set-up starts a game: ply 0, no previous move, nothing to take back.
+void startRecord() {
     undoCount = 0;
     gamePly = 0;
-    engineReplied = 0;
-    forceMode = 0;
     lastMove = 0;
-    movesInPeriod = 0;
 }
 
 bool isPromotionLetter(char c) { return c && strchr("qrbnQRBN", c); }
@@ -143,36 +144,6 @@ Move makeAndRecord(Move m) {
     lawfulRights &= ~(rightsLostAt(moveFrom(m)) | rightsLostAt(moveTo(m)));
     advanceGamePly();
     return m;
-}
-
-// The engine's move for the side to move, made on the board; 0 when it has none.
-Move engineMove() {
-    GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
-    engineMode->prepareClock();
-    Move reply = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
-    if (reply) makeAndRecord(reply);
-    return reply;
-}
-
-// Takes back the newest ply; false when there is none since the set-up.
-bool takeBackPly() {
-    if (undoCount == 0) return false;
-    const PlyRecord& r = UndoRecords[undoNewest];
-    undoNewest = (undoNewest + UNDO_CAPACITY - 1) % UNDO_CAPACITY;
-    undoCount--;
-    sideToMove ^= 1;
-    unmakeMove(gameBoard, gamePieces, r.move, sideToMove, 1, r.keyBefore);
-    lastMove = r.previousMove;
-    lawfulRights = r.lawfulRightsBefore;
-    setupEnPassantSquare = r.setupEnPassantBefore;
-    gamePly--;
-    return true;
-}
-
-void takeBack(int plies) {
-    bool any = false;
-    for (int i = 0; i < plies; i++) any |= takeBackPly();
-    if (any) printBoard(gameBoard, gamePieces);
 }
 
 // The castling and en-passant fields as every FEN writer means them: rights
@@ -245,79 +216,66 @@ Move legalUserMove(const char* word) {
     return 0;
 }
 
-void newCommand(const char*) {
+void setupPosition(const char* text) {
+    readPosition(text);
+    const int score = evaluate(gameBoard, gamePieces, sideToMove, inCheck(gameBoard, sideToMove), 0);
+    gameBoard[BOARD_SCORE] = uint64_t(int64_t(int16_t(score)));
+}
+
+void newGame() {
     setupPosition(INITIAL_POSITION);
-    ttResize();
-    npsEstimate = measuredNps;
     setupEnPassantSquare = -1;
     lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
-    startGame();
+    startRecord();
 }
 
-void setboardCommand(const char* line) {
+void setUpGame(const char* line) {
     setupPosition(line);
-    ttResize();
     readSetupRecords(line);
-    startGame();
+    startRecord();
 }
 
-void usermoveCommand(const char* line) {
-    char word[256];
-    // A line whose move word cannot be read is ignored.
-    if (sscanf(line, "usermove %255s", word) != 1) return;
-    const Move m = legalUserMove(word);
-    if (!m) {
-        printf("Illegal move: %s\n", word);
-        return;
-    }
+void setUpStandardGame(const char* line) {
+    setUpGame(line);
+    readStandardFen(line);
+}
+
+bool takeBackPly() {
+    if (undoCount == 0) return false;
+    const PlyRecord& r = UndoRecords[undoNewest];
+    undoNewest = (undoNewest + UNDO_CAPACITY - 1) % UNDO_CAPACITY;
+    undoCount--;
+    sideToMove ^= 1;
+    unmakeMove(gameBoard, gamePieces, r.move, sideToMove, 1, r.keyBefore);
+    lastMove = r.previousMove;
+    lawfulRights = r.lawfulRightsBefore;
+    setupEnPassantSquare = r.setupEnPassantBefore;
+    gamePly--;
+    return true;
+}
+
+void playUserMove(Move m) {
     GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
     makeAndRecord(m);
-    printBoard(gameBoard, gamePieces);
-    sideToMove ^= 1;
-    if (forceMode) return;
-    engineReplied = 1;
-    const Move reply = engineMove();
-    if (!reply) return;
-    printBoard(gameBoard, gamePieces);
-    printMove(reply);
-    printf(engineMode->evalLine, lastScore);
     sideToMove ^= 1;
 }
 
-void goCommand(const char*) {
-    forceMode = 0;
-    if (engineReplied) return;
-    if (!engineMove()) return;
-    printMove(lastMove);
+Decision think() {
+    GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    const Move m = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
+    return {m, lastScore};
+}
+
+// The root search has left the position's key in GameHistory[gamePly].
+void playEngineMove(Move m) {
+    makeAndRecord(m);
     sideToMove ^= 1;
 }
 
-void forceCommand(const char*) { forceMode = 1; }
-
-void memoryCommand(const char* line) {
-    sscanf(line, "memory %i", &memoryMB);
-    ttResize();
+void resetGameRecord() {
+    lastMove = 0;
+    searchDepth = DEFAULT_SEARCH_DEPTH;
+    setupEnPassantSquare = -1;
+    lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+    undoNewest = undoCount = 0;
 }
-
-void resultCommand(const char* line) {
-    char result[256];
-    sscanf(line, "result %255s", result);  // read and not used
-    if (lastScore > 29900) fputs(engineMode->mateClaim, stdout);
-}
-
-void xboardGoCommand(const char*) {
-    forceMode = 0;
-    if (!engineMove()) return;
-    printMove(lastMove);
-    sideToMove ^= 1;
-}
-
-void xboardSetboardCommand(const char* line) {
-    const int force = forceMode;
-    setboardCommand(line);
-    readStandardFen(line);
-    forceMode = force;
-}
-
-void undoCommand(const char*) { takeBack(1); }
-void removeCommand(const char*) { takeBack(2); }

@@ -1,8 +1,13 @@
 // Game commands: new, setboard, usermove and the engine's answer, go, force,
-// memory, result.
+// memory, result. They print what the game's Part says: the diagrams, the
+// move, the score line.
 #pragma once
 
-#include "board/types.h"
+// While set the engine records moves but does not answer them.
+extern int forceMode;
+// Set once the engine has been asked to answer a usermove; the console's go
+// starts no search while it is set.
+extern int engineReplied;
 
 void newCommand(const char* line);
 void setboardCommand(const char* line);
@@ -20,8 +25,5 @@ void xboardSetboardCommand(const char* line);
 void undoCommand(const char* line);
 void removeCommand(const char* line);
 
-// The user's move word as a legal move of the game position, or 0.
-Move legalUserMove(const char* word);
-
-// One ply further in the game, keeping gamePly inside the history window.
-void advanceGamePly();
+// The game flow of a freshly started engine: not in force mode, no answer given.
+void resetGameFlow();

@@ -1,8 +1,8 @@
-#include "driver/movetext.h"
+#include "board/movetext.h"
 
 #include <cstdio>
 
-#include "driver/state.h"
+#include "board/game.h"
 
 namespace {
 

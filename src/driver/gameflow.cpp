@@ -1,0 +1,115 @@
+#include "driver/gameflow.h"
+
+#include <cstdio>
+
+#include "board/game.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "driver/clock.h"
+#include "driver/mode.h"
+#include "engine/game.h"
+#include "search/limits.h"
+#include "search/tt.h"
+
+int forceMode = 0;
+int engineReplied = 0;
+
+namespace {
+
+// After every set-up: the table starts empty, the period's count afresh, and
+// the engine waits for the user's move.
+void startGameFlow() {
+    printBoard(gameBoard, gamePieces);
+    ttResize();
+    movesInPeriod = 0;
+    engineReplied = 0;
+    forceMode = 0;
+}
+
+// The engine's move for the side to move, made on the board; 0 when it has none.
+Move engineMove() {
+    engineMode->prepareClock();
+    const Decision answer = think();
+    if (answer.move) playEngineMove(answer.move);
+    return answer.move;
+}
+
+void takeBack(int plies) {
+    bool any = false;
+    for (int i = 0; i < plies; i++) any |= takeBackPly();
+    if (any) printBoard(gameBoard, gamePieces);
+}
+
+}  // namespace
+
+void newCommand(const char*) {
+    newGame();
+    startGameFlow();
+    npsEstimate = measuredNps;
+}
+
+void setboardCommand(const char* line) {
+    setUpGame(line);
+    startGameFlow();
+}
+
+void usermoveCommand(const char* line) {
+    char word[256];
+    // A line whose move word cannot be read is ignored.
+    if (sscanf(line, "usermove %255s", word) != 1) return;
+    const Move m = legalUserMove(word);
+    if (!m) {
+        printf("Illegal move: %s\n", word);
+        return;
+    }
+    playUserMove(m);
+    printBoard(gameBoard, gamePieces);
+    if (forceMode) return;
+    engineReplied = 1;
+    const Move reply = engineMove();
+    if (!reply) return;
+    printBoard(gameBoard, gamePieces);
+    printMove(reply);
+    printf(engineMode->evalLine, lastScore);
+}
+
+void goCommand(const char*) {
+    forceMode = 0;
+    if (engineReplied) return;
+    if (!engineMove()) return;
+    printMove(lastMove);
+}
+
+void forceCommand(const char*) { forceMode = 1; }
+
+void memoryCommand(const char* line) {
+    sscanf(line, "memory %i", &memoryMB);
+    ttResize();
+}
+
+void resultCommand(const char* line) {
+    char result[256];
+    sscanf(line, "result %255s", result);  // read and not used
+    if (lastScore > 29900) fputs(engineMode->mateClaim, stdout);
+}
+
+void xboardGoCommand(const char*) {
+    forceMode = 0;
+    if (!engineMove()) return;
+    printMove(lastMove);
+}
+
+void xboardSetboardCommand(const char* line) {
+    const int force = forceMode;
+    setUpStandardGame(line);
+    startGameFlow();
+    forceMode = force;
+}
+
+void undoCommand(const char*) { takeBack(1); }
+void removeCommand(const char*) { takeBack(2); }
+
+void resetGameFlow() {
+    forceMode = 0;
+    engineReplied = 0;
+}

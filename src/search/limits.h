@@ -1,0 +1,97 @@
+// What a search may spend, what it leaves behind, and how it is ended early.
+// A front end sets the limits before it calls rootSearch and reads the
+// results after it; the search itself reads no command and prints nothing.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since the process started.
+int clockMs();
+
+// ---------------------------------------------------------------------------
+// Limits, set before a search.
+
+extern double moveTimeBudget;  // seconds the next search may spend; with npsEstimate, its node budget
+// Hard limit in milliseconds for the next search, which consumes it;
+// NO_TIME_LIMIT when the node budget alone ends it.
+constexpr int NO_TIME_LIMIT = -1;
+extern int moveTimeLimitMs;
+extern int bookEnabled;  // the root may answer from the opening book
+
+// Largest node budget: the node counter is 32-bit, and a budget it cannot
+// reach would leave only the depth limit to end the search.
+constexpr double MAX_NODE_BUDGET = 4294967295.0;
+
+// Nodes a search may visit in seconds at the given speed.
+double nodeBudgetFor(double seconds, double nodesPerSecond);
+
+// ---------------------------------------------------------------------------
+// Speed: the nodes per second that turn a time budget into a node budget.
+
+extern double npsEstimate;  // the last search's measured speed, else measuredNps
+extern double measuredNps;  // the start-up speed check's result
+
+// ---------------------------------------------------------------------------
+// The running search and what it leaves behind.
+
+extern uint32_t nodeCount;  // nodes counted by the running search (speed check, perft: their own counts)
+extern double nodeBudget;   // node limit of the running search
+extern int searchAborted;   // set once the budget, the deadline or a stop request ends the search
+extern int searchStartMs;   // clock when the running search began
+extern int searchEndMs;     // clock at its last measurement
+extern double elapsedSeconds;  // seconds of the last search up to its last measurement
+extern int lastScore;  // score of the last search that searched, side to move's view
+
+// ---------------------------------------------------------------------------
+// Ending a search early: its clock checkpoints.
+//
+// A search may be given a hard deadline (the front-end clock gives one; the
+// console engine's searches have none), and a front end that reads its input
+// while the engine thinks may end a search with requestStop. Such a search
+// looks at the clock and the stop request every CLOCK_CHECK_NODES counted
+// nodes, and at every move of the shallow searches for move ordering, whose
+// nodes are not counted; once the deadline has passed or a stop is requested
+// it ends exactly as if its node budget were spent. A search with neither
+// (the console engine's) has no checkpoints: it reads no clock at all.
+
+constexpr uint32_t CLOCK_CHECK_NODES = 4096;
+extern bool searchHasCheckpoints;
+extern uint32_t clockCheckCount;  // node count of the next checkpoint; UINT32_MAX without checkpoints
+
+// Set by a front end whose searches a stop request may end: they then have
+// checkpoints even without a deadline (where they read the request, not the
+// clock). Off in the console engine.
+extern bool searchStoppable;
+
+// Asks the running search, or the next one, to end at its next checkpoint.
+// Safe from any thread. The request holds until clearStopRequest: a front end
+// clears it before it starts the search that the request may end.
+void requestStop();
+void clearStopRequest();
+bool stopRequested();
+
+// Arms the checkpoints of a search that began at searchStartMs, with a hard
+// limit (or NO_TIME_LIMIT) and the stop request if searchStoppable.
+void armCheckpoints(int limitMs);
+// No checkpoints: the searches that do not go through the root (the speed
+// check) read neither the clock nor the stop request.
+void disarmCheckpoints();
+
+// At a checkpoint: reads the stop request and, with a deadline, the clock,
+// and arms the next checkpoint; true once the search must end (and from then
+// on). False at once when the search has no checkpoints.
+bool searchMustEnd();
+
+// True once the node budget is spent or the search must end; marks the
+// search aborted. Every node tests it first, so from then on each returns at once.
+inline bool budgetSpent() {
+    if (nodeCount < clockCheckCount && double(nodeCount) < nodeBudget) return false;
+    if (double(nodeCount) < nodeBudget && !searchMustEnd()) return false;
+    searchAborted = 1;
+    return true;
+}
+
+// The search's state of a freshly started engine: every limit, result and
+// speed figure at its start value, no checkpoints, no stop request, the
+// silent report (search/report.h).
+void resetSearchState();
