@@ -1,13 +1,15 @@
-// The search: mate distances, draws, quiescence, the node budget, repeatability
-// and the thinking output.
+// The search: mate distances, draws, quiescence, the node budget, repeatability,
+// the thinking output, the stop request and the report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "eval/evaluate.h"
-#include "driver/clock.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -324,6 +326,100 @@ TEST_F(Search, PlyLimitKeepsTheHistoryInside) {
     search(MAX_ITERATION_DEPTH);
     EXPECT_EQ(GameHistory[ply], 12345u);
     gamePly = 0;
+}
+
+// A stop request ends a search that may be stopped at its next checkpoint,
+// whatever its budget and depth, with the move of the last finished
+// iteration, or the first move of the list before one has finished.
+TEST_F(Search, StopRequestEndsAStoppableSearch) {
+    setUpFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    searchStoppable = true;
+    // Asked before the search begins: it ends at the first checkpoint (a
+    // search that did not read the request would finish depth 8).
+    requestStop();
+    Move m = search(8);
+    EXPECT_TRUE(searchAborted);
+    EXPECT_LE(nodeCount, CLOCK_CHECK_NODES);
+    EXPECT_NE(findMove(textOf(m)), 0u);
+    // Asked from another thread while the search runs (the way a front end
+    // reading its input does); the bound is generous, the search itself
+    // would run for many minutes (a deadline far behind the bound ends it if
+    // the request goes unheard).
+    clearStopRequest();
+    ttResize();
+    moveTimeLimitMs = 60000;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        requestStop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::string output;
+    m = search(MAX_ITERATION_DEPTH, &output);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_TRUE(searchAborted);
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_NE(output.find(" " + textOf(m) + "\n"), std::string::npos) << output;
+    clearStopRequest();
+    searchStoppable = false;
+}
+
+// The console engine's searches have no checkpoints: a stop request is never
+// read, and the search is exactly the one without it.
+TEST_F(Search, WithoutCheckpointsAStopRequestIsNotRead) {
+    setUpFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    const Move plain = search(6);
+    const uint32_t plainNodes = nodeCount;
+    ASSERT_GT(plainNodes, 10 * CLOCK_CHECK_NODES);
+    ttResize();
+    requestStop();
+    const Move asked = search(6);
+    clearStopRequest();
+    EXPECT_FALSE(searchAborted);
+    EXPECT_EQ(asked, plain);
+    EXPECT_EQ(nodeCount, plainNodes);
+}
+
+// What the search tells its report, and that it prints nothing itself.
+struct RecordedReport {
+    int started = 0, ended = 0;
+    std::vector<SearchLine> lines;
+};
+RecordedReport recorded;
+
+const SearchReport RecordingReport = {[] { recorded.started++; },
+                                      [](const SearchLine& line) { recorded.lines.push_back(line); },
+                                      [] { recorded.ended++; }};
+
+TEST_F(Search, ReportsEveryIterationAndPrintsNothingItself) {
+    setUpFen("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
+    const SearchReport* installed = searchReport;
+    searchReport = &RecordingReport;
+    recorded = RecordedReport{};
+    std::string output;
+    const Move m = search(5, &output);
+    searchReport = installed;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(recorded.started, 1);
+    EXPECT_EQ(recorded.ended, 1);
+    int depth = 0;
+    uint32_t nodes = 0;
+    for (const SearchLine& line : recorded.lines) {
+        EXPECT_GE(line.nodes, nodes);
+        EXPECT_LE(line.nodes, nodeCount);
+        nodes = line.nodes;
+        // A fail-high belongs to the iteration under way; a finished one comes once, in order.
+        if (line.failHigh) {
+            EXPECT_EQ(line.depth, depth + 1);
+        } else {
+            EXPECT_EQ(line.depth, ++depth);
+        }
+    }
+    EXPECT_EQ(depth, 5);
+    ASSERT_FALSE(recorded.lines.empty());
+    EXPECT_FALSE(recorded.lines.back().failHigh);
+    EXPECT_TRUE(sameMove(recorded.lines.back().move, m));
+    EXPECT_EQ(recorded.lines.back().score, lastScore);
 }
 
 }  // namespace
