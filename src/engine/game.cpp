@@ -134,6 +134,15 @@ bool lawfulCastling(Move m) {
     return !squareAttacked(gameBoard, enemy, k + step) && !squareAttacked(gameBoard, enemy, k + 2 * step);
 }
 
+// One ply further in the game, keeping gamePly inside the history window.
+void advanceGamePly() {
+    gamePly++;
+    if (gamePly <= GAME_PLY_LIMIT) return;
+    memmove(GameHistory, GameHistory + HISTORY_SLIDE, sizeof(uint64_t) * size_t(gamePly + 1 - HISTORY_SLIDE));
+    gamePly -= HISTORY_SLIDE;
+    ttResize();
+}
+
 Move makeAndRecord(Move m) {
     undoNewest = (undoNewest + 1) % UNDO_CAPACITY;
     UndoRecords[undoNewest] = {m, lastMove, gameBoard[BOARD_KEY], lawfulRights, setupEnPassantSquare};
@@ -174,14 +183,6 @@ void readStandardFen(const char* line) {
 }
 
 }  // namespace
-
-void advanceGamePly() {
-    gamePly++;
-    if (gamePly <= GAME_PLY_LIMIT) return;
-    memmove(GameHistory, GameHistory + HISTORY_SLIDE, sizeof(uint64_t) * size_t(gamePly + 1 - HISTORY_SLIDE));
-    gamePly -= HISTORY_SLIDE;
-    ttResize();
-}
 
 Move legalUserMove(const char* word) {
     const size_t length = strlen(word);

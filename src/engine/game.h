@@ -54,9 +54,6 @@ void playEngineMove(Move m);
 // Takes back the newest ply; false when there is none since the set-up.
 bool takeBackPly();
 
-// One ply further in the game, keeping gamePly inside the history window.
-void advanceGamePly();
-
 // The game record of a freshly started engine: no moves, all castling
 // rights, the default depth.
 void resetGameRecord();

@@ -34,5 +34,8 @@ struct RootIteration {
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first);
 
-// The engine's move in the position, 0 when the side to move has none.
+// The engine's move in the position, 0 when the side to move has none, from
+// the book or by a search within the limits of search/limits.h; the search
+// tells searchReport (search/report.h) its progress and leaves its score in
+// lastScore.
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
