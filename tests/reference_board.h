@@ -16,6 +16,7 @@ struct RefBoard {
     int side = 0;                                   // 0 white, 1 black
     bool rights[4] = {false, false, false, false};  // K, Q, k, q as in FEN
     int enPassant = -1;                             // target square, -1 when none
+    int halfmoves = 0;                              // plies since a capture or a pawn move
 };
 
 inline int colourOf(char c) { return c == '-' ? -1 : std::isupper(static_cast<unsigned char>(c)) ? 0 : 1; }
@@ -57,6 +58,7 @@ inline RefBoard applyMove(RefBoard b, const std::string& text) {
     const int from = squareOf(text, 0), to = squareOf(text, 2);
     const char piece = b.square[from];
     const bool pawn = kindOf(piece) == 'p';
+    b.halfmoves = pawn || b.square[to] != '-' ? 0 : b.halfmoves + 1;
     if (pawn && to % 8 != from % 8 && b.square[to] == '-') b.square[to + (b.side == 0 ? -8 : 8)] = '-';
     if (kindOf(piece) == 'k' && std::abs(to - from) == 2) {
         const int rook = to > from ? from + 3 : from - 4;

@@ -41,7 +41,7 @@ RefBoard fromFen(const std::string& fen) {
     std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side = "w", castling = "-", enPassant = "-";
-    in >> placement >> side >> castling >> enPassant;
+    in >> placement >> side >> castling >> enPassant >> b.halfmoves;
     int rank = 7, file = 0;
     for (char c : placement) {
         if (c == '/')
@@ -66,6 +66,41 @@ RefBoard fromFen(const std::string& fen) {
 }
 
 bool checkmated(const RefBoard& b) { return inCheck(b) && legalMoves(b).empty(); }
+
+// A set-up the mode takes: every field it has well formed (placement and
+// side at least), one king a side, no pawn on the first or last rank, the
+// side not to move not in check.
+bool chessPosition(const std::string& fen) {
+    std::istringstream in(fen);
+    std::vector<std::string> f;
+    for (std::string w; in >> w;) f.push_back(w);
+    if (f.size() < 2 || f.size() > 6) return false;
+    std::istringstream placement(f[0]);
+    int ranks = 0;
+    for (std::string rank; std::getline(placement, rank, '/'); ranks++) {
+        int files = 0;
+        for (char c : rank) files += c >= '1' && c <= '8' ? c - '0' : c && std::strchr("PNBRQKpnbrqk", c) ? 1 : 100;
+        if (files != 8) return false;
+    }
+    if (ranks != 8 || f[0].back() == '/' || (f[1] != "w" && f[1] != "b")) return false;
+    if (f.size() > 2) {
+        if (f[2].empty() || f[2].size() > 4 || f[2].find_first_not_of("KQkq-") != std::string::npos) return false;
+        for (char c : std::string("KQkq"))
+            if (std::count(f[2].begin(), f[2].end(), c) > 1) return false;
+    }
+    if (f.size() > 3 && f[3] != "-" &&
+        !(f[3].size() == 2 && f[3][0] >= 'a' && f[3][0] <= 'h' && (f[3][1] == '3' || f[3][1] == '6')))
+        return false;
+    for (size_t i = 4; i < f.size(); i++)
+        if (f[i].find_first_not_of("0123456789") != std::string::npos) return false;
+    RefBoard b = fromFen(fen);
+    for (char k : {'K', 'k'})
+        if (std::count(b.square, b.square + 64, k) != 1) return false;
+    for (int file = 0; file < 8; file++)
+        if (kindOf(b.square[file]) == 'p' || kindOf(b.square[56 + file]) == 'p') return false;
+    b.side ^= 1;
+    return !inCheck(b);
+}
 
 // The side to move's moves that mate at once.
 std::vector<std::string> matesInOne(const RefBoard& b) {
@@ -99,7 +134,6 @@ const std::string FeatureLines =
     "feature usermove=1\n"
     "feature time=1\n"
     "feature memory=1\n"
-    "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=0\n"
     "feature colors=0\n"
@@ -110,14 +144,15 @@ const std::string FeatureLines =
     "feature variants=\"normal\"\n"
     "feature done=1\n";
 
-const std::regex SpeedCheckLine(R"(#NPS Check On System:\.\.\.NPS: \d+\.\d{6})");
 const std::regex SearchHeader(R"(#NPS: \d+\.\d{6})");
 const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?))");
 const std::regex EvalLine(R"(# eval score = -?\d+)");
 // The only kinds of line a front end may see: comments, features, moves,
-// answers to ping, refusals, thinking lines and blank lines.
+// answers to ping, refusals, results, thinking lines and blank lines.
 const std::regex KnownLine(
-    R"(#.*|feature .*|move [a-h][1-8][a-h][1-8][qrbn]?|pong( .*)?|Illegal move: .*|(\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)|)");
+    R"(#.*|feature .*|move [a-h][1-8][a-h][1-8][qrbn]?|pong( .*)?|Illegal move: .*|Error \(unknown command\): .*|)"
+    R"(tellusererror Illegal position|(1-0|0-1|1/2-1/2) \{[A-Za-z ]+\}|)"
+    R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)|)");
 
 struct Thinking {
     int depth, score, centiseconds;
@@ -160,8 +195,66 @@ struct Game {
     RefBoard board = fromFen(InitialFen);
     std::vector<RefBoard> before;  // the position before each ply since new or setboard
     bool force = false;
-    bool speedChecked = false;
 };
+
+// What a repetition compares: the squares, the side to move, the rights, and
+// the en-passant square where a pawn of the side to move stands beside the
+// pawn that passed it (the position key's rule).
+std::string positionId(const RefBoard& b) {
+    std::string id(b.square, 64);
+    id += char('0' + b.side);
+    for (bool right : b.rights) id += right ? '1' : '0';
+    if (b.enPassant >= 0) {
+        const int passed = b.enPassant + (b.side == 0 ? -8 : 8);
+        for (int step : {-1, 1})
+            if (onBoard(passed % 8 + step, passed / 8) && b.square[passed + step] == pieceOf(b.side, 'p'))
+                id += squareName(b.enPassant);
+    }
+    return id;
+}
+
+// Kings alone, one minor piece, or bishops all on squares of one colour.
+bool insufficientMaterial(const RefBoard& b) {
+    int minors = 0, knights = 0, bishopColours = 0;
+    for (int s = 0; s < 64; s++) {
+        const char kind = kindOf(b.square[s]);
+        if (kind == 'p' || kind == 'r' || kind == 'q') return false;
+        minors += kind == 'n' || kind == 'b';
+        knights += kind == 'n';
+        if (kind == 'b') bishopColours |= 1 << ((s % 8 + s / 8) % 2);
+    }
+    return minors <= 1 || (knights == 0 && bishopColours != 3);
+}
+
+// The result line the mode prints for the game as it stands, "" while it goes
+// on; draws by rule only after the engine's own move.
+std::string resultLine(const Game& g, bool afterEngineMove) {
+    const RefBoard& b = g.board;
+    if (legalMoves(b).empty()) {
+        if (!inCheck(b)) return "1/2-1/2 {Stalemate}\n";
+        return b.side == 0 ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
+    }
+    if (!afterEngineMove) return "";
+    if (b.halfmoves >= 100) return "1/2-1/2 {Draw by fifty move rule}\n";
+    const std::string id = positionId(b);
+    int seen = 1;
+    for (const RefBoard& earlier : g.before) seen += positionId(earlier) == id;
+    if (seen >= 3) return "1/2-1/2 {Draw by repetition}\n";
+    if (insufficientMaterial(b)) return "1/2-1/2 {Insufficient material}\n";
+    return "";
+}
+
+// The command words of the mode that print nothing of their own.
+const std::vector<std::string> SilentWords = {
+    "xboard", "time", "otim", "level", "st", "sd", "memory", "cores", "random", "force", "white", "black",
+    "result", "accepted", "rejected", "hard", "easy", "post", "nopost", "computer", "name", "rating", "ics",
+    "draw", "hint", "bk", "?"};
+
+// Two squares and at most one character more: a move, with or without usermove.
+bool isMoveWord(const std::string& w) {
+    auto square = [&](size_t i) { return w[i] >= 'a' && w[i] <= 'h' && w[i + 1] >= '1' && w[i + 1] <= '8'; };
+    return (w.size() == 4 || w.size() == 5) && square(0) && square(2);
+}
 
 void makeMove(Game& g, const std::string& move) {
     g.before.push_back(g.board);
@@ -171,7 +264,10 @@ void makeMove(Game& g, const std::string& move) {
 // The search's output and the engine's move, after "go" or as the answer to a user move.
 void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
     const std::vector<std::string> legal = legalMoves(g.board);
-    if (legal.empty()) return;  // no move: nothing is printed
+    if (legal.empty()) {  // no move: the result instead
+        c.expect(resultLine(g, false));
+        return;
+    }
     bool header = false;
     std::string shown;
     std::smatch m;
@@ -202,11 +298,14 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
     if (!header) throw Mismatch{"a move without a search (there is no book)"};
     if (!contains(legal, r.engineMove)) throw Mismatch{"the engine played an illegal move: " + r.engineMove};
     makeMove(g, r.engineMove);
-    if (!answersUser) return;
-    if (shown != diagram(g.board)) throw Mismatch{"answer's diagram:\n" + shown + "should be:\n" + diagram(g.board)};
-    std::string l;
-    while ((l = c.line()).empty()) continue;
-    if (!std::regex_match(l, EvalLine)) throw Mismatch{"expected the eval score line, got \"" + l + "\""};
+    if (answersUser) {
+        if (shown != diagram(g.board))
+            throw Mismatch{"answer's diagram:\n" + shown + "should be:\n" + diagram(g.board)};
+        std::string l;
+        while ((l = c.line()).empty()) continue;
+        if (!std::regex_match(l, EvalLine)) throw Mismatch{"expected the eval score line, got \"" + l + "\""};
+    }
+    c.expect(resultLine(g, true));
 }
 
 // Returns false once the command ends the session.
@@ -214,10 +313,14 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
     std::istringstream in(command);
     std::string word, argument;
     in >> word >> argument;
+    if (isMoveWord(word)) {
+        argument = word;
+        word = "usermove";
+    }
     if (word == "protover") {
         c.expect(FeatureLines);
-        if (!g.speedChecked && !std::regex_match(c.line(), SpeedCheckLine)) throw Mismatch{"no speed-check line"};
-        g.speedChecked = true;
+    } else if (word == "setboard" && !chessPosition(command.substr(9))) {
+        c.expect("tellusererror Illegal position\n");
     } else if (word == "new" || word == "setboard") {
         g.board = fromFen(word == "new" ? InitialFen : command.substr(9));
         g.before.clear();
@@ -248,8 +351,9 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
         c.expect(argument.empty() ? "pong\n" : "pong " + argument + "\n");
     } else if (word == "quit") {
         return false;
+    } else if (!contains(SilentWords, word)) {
+        c.expect("Error (unknown command): " + word + "\n");
     }
-    // Every other command prints nothing.
     return true;
 }
 
@@ -396,38 +500,50 @@ class XboardMode : public ::testing::TestWithParam<const char*> {};
 
 // ---------------------------------------------------------------------------
 
-TEST_P(XboardMode, HandshakeBeforeTheSpeedCheck) {
+TEST_P(XboardMode, HandshakeIsAnsweredAtOnce) {
     // The walk checks the start-up block (comment lines, no speed check), the
-    // silent "xboard", the feature lines with the speed check after them the
-    // first time only, and that no prompt and no unknown line appears; the
-    // words a front end sends that the engine does not use print nothing.
+    // silent "xboard", the feature lines, and that no prompt and no unknown
+    // line appears; the words a front end sends that the engine has no use
+    // for print nothing, other words get the protocol's error line: command
+    // words match exactly.
     Session s = play(GetParam(),
-                     list("xboard, protover 2, accepted setboard, rejected nps, protover 2, new, random, hard, easy, "
-                          "post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, otim 100, "
-                          "?, draw, hint, bk, fancy words, usermove e2e4"),
+                     list("xboard, protover 2, ping 1, accepted setboard, rejected nps, protover 2, new, random, hard, "
+                          "easy, post, nopost, computer, name Fairy-Max, rating 2100 1900, ics -, white, black, "
+                          "otim 100, ?, draw, hint, bk, fancy words, protoverfoo, xusermovex e2e4, usermovex e2e4, "
+                          "Usermove e2e4, usermove e2e4"),
                      {}, true);
     EXPECT_EQ(s.replies[0].text, "");
-    EXPECT_TRUE(std::regex_match(s.replies[1].text, std::regex(FeatureLines + "#NPS Check On System:.*\n")))
-        << s.replies[1].text;
-    EXPECT_EQ(s.replies[4].text, FeatureLines);
-    // The front end has the features while the speed check still runs.
+    EXPECT_EQ(s.replies[1].text, FeatureLines);
+    EXPECT_EQ(s.replies[5].text, FeatureLines);
+    for (size_t i = 3; i <= 22; i++) {
+        if (i == 5) continue;
+        EXPECT_EQ(s.replies[i].text, i == 6 ? diagram(fromFen(InitialFen)) : "") << i;
+    }
+    EXPECT_EQ(s.replies[23].text, "Error (unknown command): fancy\n");
+    EXPECT_EQ(s.replies[24].text, "Error (unknown command): protoverfoo\n");
+    EXPECT_EQ(s.replies[25].text, "Error (unknown command): xusermovex\n");
+    EXPECT_EQ(s.replies[26].text, "Error (unknown command): usermovex\n");
+    EXPECT_EQ(s.replies[27].text, "Error (unknown command): Usermove\n");
+    // Nothing stands between the hand-shake and the next answer: no speed
+    // check (it took more than a second). The bound is generous for a loaded machine.
     const size_t features = s.run.output.find(FeatureLines);
+    const size_t pong = s.run.output.find("pong 1\n");
     ASSERT_NE(features, std::string::npos);
-    const size_t done = features + FeatureLines.size() - 1, speed = s.run.output.find('\n', done + 1);
-    EXPECT_LT(s.arrivalOf(done), s.arrivalOf(speed));
+    ASSERT_NE(pong, std::string::npos);
+    EXPECT_LT(s.arrivalOf(pong) - s.arrivalOf(features + FeatureLines.size() - 1), 0.9);
 }
 
 // Each session is walked in full; the comments say what it shows.
 TEST_P(XboardMode, TakebackRestoresTheGame) {
     const char* const sessions[] = {
         // Takeback of the user's move and the engine's answer; the user's next move is taken and answered.
-        "new, usermove e2e4, remove, usermove d2d4, remove, remove, usermove g1f3",
+        "new, sd 2, usermove e2e4, remove, usermove d2d4, remove, remove, usermove g1f3",
         // Back in force mode: the takebacks leave force mode on; never past the start of the game.
-        "new, force, usermove e2e4, usermove e7e5, undo, usermove c7c5, undo, undo, undo, usermove d2d4, go",
+        "new, sd 2, force, usermove e2e4, usermove e7e5, undo, usermove c7c5, undo, undo, undo, usermove d2d4, go",
         // Nothing to take back right after new or setboard: nothing printed, nothing changed.
-        "new, undo, remove, usermove e2e4, setboard 4k3/8/8/8/8/8/8/R3K3 b Q - 0 1, remove, undo, usermove e8d7",
+        "new, sd 2, undo, remove, usermove e2e4, setboard 4k3/8/8/8/8/8/8/R3K3 b Q - 0 1, remove, undo, usermove e8d7",
         // remove with one ply takes back that ply.
-        "new, force, usermove e2e4, remove, usermove d2d4, remove, go",
+        "new, sd 2, force, usermove e2e4, remove, usermove d2d4, remove, go",
         // Undone castling: the rights come back with the king and rook.
         "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1, force, usermove e1g1, undo, usermove h1h2, undo, "
         "usermove e1g1, usermove e8c8, undo, usermove a8a7, undo, undo, usermove e1c1, usermove e8c8, remove, go",
@@ -436,7 +552,7 @@ TEST_P(XboardMode, TakebackRestoresTheGame) {
         "setboard 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1, force, usermove b7b8n, undo, usermove b7b8q, undo, go, undo, "
         "usermove b7b8r",
         // Undone en passant, and an undone move after the double step: the capture is lawful again.
-        "new, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
+        "new, sd 2, force, usermove e2e4, usermove a7a6, usermove e4e5, usermove d7d5, usermove e5d6, undo, "
         "usermove h2h3, undo, usermove e5d6, undo, undo, usermove d7d5, usermove e5d6",
         // The same after a set-up that names the square, and for the engine itself, whose only move it is.
         "setboard 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1, force, usermove e5d6, undo, usermove e5d6, "
@@ -495,6 +611,7 @@ std::vector<std::string> randomSession(unsigned seed, int length) {
         } else {
             commands.push_back(next(2) ? "ping " + std::to_string(roll) : "new");
             if (commands.back() == "new") {
+                commands.push_back("sd 2");  // new removes the depth limit
                 commands.push_back("force");
                 board = fromFen(InitialFen);
                 before.clear();
@@ -514,25 +631,162 @@ TEST_P(XboardMode, RandomSessionsFollowTheModel) {
 TEST_P(XboardMode, GoMovesForTheSideToMoveAtAnyTime) {
     // Machine White and Machine Black after the engine has answered, again
     // and again, and right after new; with no move (mated, stalemated) go
-    // prints nothing.
-    Session s = play(GetParam(), list("new, usermove e2e4, go, go, go, usermove b8c6, go, new, go, go, "
+    // says how the game has ended.
+    Session s = play(GetParam(), list("new, sd 2, usermove e2e4, go, go, go, usermove b8c6, go, new, sd 2, go, go, "
                                       "setboard k2R4/7p/1K6/8/8/8/8/8 b - - 0 1, go, "
                                       "setboard k7/P7/1K6/8/8/8/8/8 b - - 0 1, go"));
-    for (size_t i : {1, 2, 3, 4, 6, 8, 9}) EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
-    EXPECT_EQ(s.replies[11].text, "");
-    EXPECT_EQ(s.replies[13].text, "");
+    for (size_t i : {2, 3, 4, 5, 7, 10, 11}) EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+    EXPECT_EQ(s.replies[13].text, "1-0 {White mates}\n");
+    EXPECT_EQ(s.replies[15].text, "1/2-1/2 {Stalemate}\n");
+}
+
+TEST_P(XboardMode, FirstVersionFrontEndsSendMovesBare) {
+    // A front end of the protocol's first version (GNOME Chess): no protover,
+    // the user's moves without usermove, and the words of that version taken
+    // in silence. Every move is judged and answered as a usermove is.
+    Session s = play(GetParam(),
+                     list("random, level 40 5 0, sd 3, e2e4, computer, name Human, rating 1500 1500, white, black, "
+                          "e2e5, d2d4, force, g1f3, e7e8q, go"),
+                     {"xboard"});
+    EXPECT_FALSE(s.replies[3].engineMove.empty());
+    EXPECT_EQ(s.replies[9].text, "Illegal move: e2e5\n");
+    EXPECT_FALSE(s.replies[10].engineMove.empty());
+    EXPECT_EQ(s.replies[13].text, "Illegal move: e7e8q\n");
+    EXPECT_FALSE(s.replies[14].engineMove.empty());
+}
+
+TEST_P(XboardMode, SetupsThatAreNoPositionsAreRefused) {
+    // Each is refused with the protocol's message; the game goes on from the
+    // position it had (the walk knows it), whether the engine is to answer or not.
+    const char* const refused[] = {
+        "garbage",
+        "",
+        "8/8/8/8/8/8/8/8 w - - 0 1",                 // no kings
+        "4k3/8/8/8/8/8/8/8 w - - 0 1",               // no white king
+        "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",            // two white kings
+        "kK6/8/8/8/8/8/8/8 w - - 0 1",               // kings side by side: the side not to move in check
+        "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",           // Black, not to move, in check
+        "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",            // a pawn on the last rank
+        "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",            // on the first
+        "4k3/8/8/8/8/8/8 w - - 0 1",                 // seven ranks
+        "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",           // nine
+        "4k3/8/8/8/8/8/8/4K4 w - - 0 1",             // nine files
+        "4k3/8/8/8/8/8/8/4K2 w - - 0 1",             // seven
+        "4k3/8/8/8/8/8/8/4K3/ w - - 0 1",            // a rank too many, empty
+        "4k3/8/8/8/8/8/8/4X3 w - - 0 1",             // no such piece
+        "4k3/8/8/8/8/8/8/4K3",                       // no side
+        "4k3/8/8/8/8/8/8/4K3 x - - 0 1",             // no such side
+        "4k3/8/8/8/8/8/8/4K3 w KK - 0 1",            // a right twice
+        "4k3/8/8/8/8/8/8/4K3 w KQkqK - 0 1",         // five letters
+        "4k3/8/8/8/8/8/8/4K3 w X - 0 1",             // no such right
+        "4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1",         // en passant off the board
+        "4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d5 0 1",         // a rank no double step passes
+        "4k3/8/8/8/8/8/8/4K3 w - - x 1",             // counts that are no numbers
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 -1",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1 more",        // a field too many
+    };
+    for (const char* fen : refused) {
+        SCOPED_TRACE(fen);
+        ASSERT_FALSE(chessPosition(fen));
+        const std::string setup = "setboard " + std::string(fen);
+        Session s = play(GetParam(), {"new", "sd 2", "force", "usermove e2e4", setup, "usermove e7e5", "go"});
+        EXPECT_EQ(s.replies[4].text, "tellusererror Illegal position\n");
+        EXPECT_FALSE(s.replies[6].engineMove.empty());
+        s = play(GetParam(), {"new", "sd 2", setup, "go"});
+        EXPECT_EQ(s.replies[2].text, "tellusererror Illegal position\n");
+    }
+    // What is taken: the shortest form, and forms a front end may write.
+    for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w", "4k3/8/8/8/8/8/8/4K3 b K-kq", "4k3/8/8/8/8/8/8/K43 w - - 12 40",
+                            "r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 0 1"}) {
+        SCOPED_TRACE(fen);
+        ASSERT_TRUE(chessPosition(fen));
+        Session s = play(GetParam(), {"setboard " + std::string(fen), "go"});
+        EXPECT_FALSE(s.replies[1].engineMove.empty());
+    }
+}
+
+TEST_P(XboardMode, TheEngineSaysHowTheGameEnded) {
+    struct Case {
+        const char* commands;
+        const char* result;  // in the reply to the last command
+    };
+    const Case cases[] = {
+        // The user's move leaves the engine mated or stalemated: no search, the result.
+        {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1, usermove a1a8", "1-0 {White mates}"},
+        {"setboard k7/8/1K6/8/8/8/8/2Q5 w - - 0 1, usermove c1c7", "1/2-1/2 {Stalemate}"},
+        // The engine mates, as either colour.
+        {"sd 3, setboard k7/7p/1K6/8/8/8/8/3R4 w - - 0 1, go", "1-0 {White mates}"},
+        {"sd 3, setboard K7/7P/1k6/8/8/8/8/3r4 b - - 0 1, go", "0-1 {Black mates}"},
+        {"sd 3, setboard 4k3/8/3K4/8/8/8/8/7R b - - 0 1, usermove e8d8", "1-0 {White mates}"},
+        // Its move makes the hundredth ply without a capture or a pawn move.
+        {"setboard 8/8/8/4k3/8/8/8/R3K3 w - - 99 80, go", "1/2-1/2 {Draw by fifty move rule}"},
+        // Its only move brings the position back for the third time (the
+        // third time of the position before it came from the user's move).
+        {"setboard 1r5k/8/8/2b5/8/8/8/K7 w - - 0 1, go, usermove h8h7, usermove h7h8, usermove h8h7, usermove h7h8",
+         "1/2-1/2 {Draw by repetition}"},
+        // It takes the last piece that could mate.
+        {"setboard 8/8/8/3k4/8/8/1n6/K7 w - - 0 1, go", "1/2-1/2 {Insufficient material}"},
+        {"setboard 8/8/8/3k4/8/8/1b3b2/K7 w - - 0 1, go", "1/2-1/2 {Insufficient material}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        Session s = play(GetParam(), list(c.commands));
+        ASSERT_GE(s.replies.size(), 2u);
+        const std::string& last = s.replies.end()[-2].text;  // the last before quit
+        EXPECT_NE(last.find(std::string(c.result) + "\n"), std::string::npos) << last;
+    }
+    // A draw that arose from the user's move is the user's to claim: the
+    // engine plays on. Here the user's move is the hundredth quiet ply, and
+    // the engine's answer takes the knight.
+    Session s = play(GetParam(), list("setboard 4k3/8/8/8/8/8/5n2/R3K3 b - - 99 80, usermove e8d8"));
+    EXPECT_EQ(s.replies[1].engineMove, "e1f2");
+    EXPECT_EQ(s.replies[1].text.find("1/2-1/2"), std::string::npos) << s.replies[1].text;
+}
+
+TEST_P(XboardMode, NewRemovesTheDepthLimit) {
+    Session s = play(GetParam(), list("st 0.3, go, new, st 0.3, go"));
+    ASSERT_FALSE(s.replies[1].thinking.empty());
+    ASSERT_FALSE(s.replies[4].thinking.empty());
+    EXPECT_EQ(s.replies[1].thinking.back().depth, 2);  // the preamble's sd 2
+    EXPECT_GT(s.replies[4].thinking.back().depth, 2);
+}
+
+TEST_P(XboardMode, RejectedDebugTurnsTheCommentLinesOff) {
+    // After "rejected debug" nothing begins with "#" (diagrams, book and
+    // search notes, the score line); moves, thinking and answers still come.
+    const std::vector<std::string> commands = list(
+        "xboard, protover 2, rejected debug, new, sd 2, st 0.5, usermove e2e4, undo, ping 4, "
+        "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1, go, result 1-0, quit");
+    double seconds = 0;
+    const EngineRun run = runTimed(GetParam(), joined(commands), seconds);
+    const size_t features = run.output.find(FeatureLines);
+    ASSERT_NE(features, std::string::npos) << run.output;
+    std::istringstream lines(run.output.substr(features + FeatureLines.size()));
+    int moves = 0, thinking = 0;
+    for (std::string l; std::getline(lines, l);) {
+        EXPECT_NE(l.rfind('#', 0), 0u) << l;
+        moves += l.rfind("move ", 0) == 0;
+        thinking += std::regex_match(l, ThinkingLine);
+    }
+    EXPECT_EQ(moves, 2);
+    EXPECT_GT(thinking, 0);
+    EXPECT_NE(run.output.find("pong 4\n"), std::string::npos);
+    EXPECT_NE(run.output.find("move a1a8\n1-0 {White mates}\n"), std::string::npos) << run.output;
 }
 
 TEST_P(XboardMode, EditGameKeepsForceModeThroughSetboard) {
     // Edit Game and loading a position: force, setboard, then the moves, none
     // of them answered; go, and the engine moves for the side to move.
     const char* const sessions[] = {
-        "new, force, setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1, usermove e7e5, "
+        "new, sd 2, force, setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1, usermove e7e5, "
         "usermove g1f3, usermove b8c6, go, usermove f1b5",
         "force, setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1, setboard 4k3/8/8/8/8/8/3P4/4K3 b - - 0 1, usermove e8d8, "
         "usermove d2d4, go, force, usermove e1e2",
         // new leaves force mode; setboard outside force mode keeps it off.
-        "force, new, usermove e2e4, setboard 4k3/8/8/8/8/8/3P4/4K3 w - - 0 1, usermove d2d4",
+        "force, new, sd 2, usermove e2e4, setboard 4k3/8/8/8/8/8/3P4/4K3 w - - 0 1, usermove d2d4",
     };
     for (const char* session : sessions) {
         SCOPED_TRACE(session);
@@ -592,10 +846,6 @@ TEST_P(XboardMode, SetupsAreReadAsFrontEndsWriteThem) {
          "force, usermove e5d6, go, usermove e8d8"},                          // d7 occupied: nothing came from there
         {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},  // d6 occupied
         {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", "force, usermove e5d6, go"},    // own pawn in front
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - e9 0 1", "force, usermove e5d6, go, usermove e8d8"},  // off the board
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", "force, usermove e5d6, go, usermove e8d8"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", "force, usermove e5d6, go, usermove e8d8"},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - -- 0 1", "force, usermove e5d6, go, usermove e8d8"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w -", "go, usermove e8d8"},
         // A consistent square whose capture would expose the king.
         {"8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 1", "force, usermove e5d6, go"},
@@ -627,10 +877,10 @@ TEST_P(XboardMode, PingIsAnsweredInTurn) {
     // The ping race: a go whose search ends after the front end has sent new
     // and ping. The walk sees the move, then the new game's diagram, then the
     // pong, and the user's e2e4 taken in the initial position.
-    s = play(GetParam(), list("sd 4, level 40 5 0, go, new, ping 9, usermove e2e4"));
+    s = play(GetParam(), list("sd 4, level 40 5 0, go, new, ping 9, sd 2, usermove e2e4"));
     EXPECT_FALSE(s.replies[2].engineMove.empty());
     EXPECT_EQ(s.replies[4].text, "pong 9\n");
-    EXPECT_EQ(s.replies[5].text.compare(0, 15, "###ABCDEFGH###\n"), 0);
+    EXPECT_EQ(s.replies[6].text.compare(0, 15, "###ABCDEFGH###\n"), 0);
 }
 
 TEST_P(XboardMode, ClockEndsTheSearchInTime) {
@@ -688,10 +938,10 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
     // Absurd values are ignored or computed without overflow: a legal move
     // each time, the depth limit ending searches the value would let run on.
     s = play(GetParam(),
-             list("sd 3, st 0, go, new, st -3, go, new, st x, go, new, st 1e30, go, new, level 0 0.5 0, go, "
-                  "new, level -5 -1 -1, go, new, level 40 99999999 0, go, new, level 0 0 0, go, "
-                  "new, level 40 5 0, time -100, go, new, time 99999999999, go, "
-                  "new, level 0 0:0.5 0.25, otim -5, time 40, go, new, level 1 x:y z, go"),
+             list("sd 3, st 0, go, new, sd 3, st -3, go, new, sd 3, st x, go, new, sd 3, st 1e30, go, new, sd 3, "
+                  "level 0 0.5 0, go, new, sd 3, level -5 -1 -1, go, new, sd 3, level 40 99999999 0, go, new, sd 3, "
+                  "level 0 0 0, go, new, sd 3, level 40 5 0, time -100, go, new, sd 3, time 99999999999, go, "
+                  "new, sd 3, level 0 0:0.5 0.25, otim -5, time 40, go, new, sd 3, level 1 x:y z, go"),
              {"xboard"});
     EXPECT_LT(s.seconds, 60);
 }

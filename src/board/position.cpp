@@ -12,11 +12,11 @@ namespace {
 // piece code), 10-15 black pieces (code + 8), 16 next rank, 17-24 empty squares.
 const char PlacementAlphabet[] = "  PNBRQK  pnbrqk/12345678";
 
-// Reads the placement into the game board. Stops at the end of the field,
-// after the last square of the first rank, or when a rank would lie below
-// the board; letters past the h-file are dropped, so nothing is written
-// outside the 64 squares however malformed the field.
-void readPlacement(const char* placement) {
+}  // namespace
+
+bool debugLinesShown = true;
+
+void readPlacement(const char* placement, uint64_t* board, uint64_t* pieces) {
     int rankBase = 56, file = 0, ranksToCome = 7;
     for (const char* c = placement; *c; c++) {
         const char* found = strchr(PlacementAlphabet, *c);
@@ -33,9 +33,9 @@ void readPlacement(const char* placement) {
         } else if ((code >= 2 && code <= 7) || (code >= 10 && code <= 15)) {
             if (file < 8) {
                 int colour = code < 8 ? WHITE : BLACK, piece = code < 8 ? code : code - 8, square = rankBase + file;
-                gameBoard[colour] |= SetMask[square];
-                gameBoard[piece] |= SetMask[square];
-                gamePieces[square] = uint64_t(piece);
+                board[colour] |= SetMask[square];
+                board[piece] |= SetMask[square];
+                pieces[square] = uint64_t(piece);
             }
             file++;
         } else {
@@ -45,8 +45,6 @@ void readPlacement(const char* placement) {
     }
 }
 
-}  // namespace
-
 void readPosition(const char* text) {
     char placement[256] = "", castling[256] = "-", enPassant[256] = "-";
     char side = 0;
@@ -55,7 +53,7 @@ void readPosition(const char* text) {
 
     for (int s = 0; s < 64; s++) gamePieces[s] = EMPTY;
     for (int w = 0; w < BOARD_WORDS; w++) gameBoard[w] = 0;
-    readPlacement(placement);
+    readPlacement(placement, gameBoard, gamePieces);
 
     // Castle rights by fixed position: "KQkq", with any other character for an absent right.
     const char RightLetters[4] = {'K', 'Q', 'k', 'q'};
@@ -82,6 +80,7 @@ void readPosition(const char* text) {
 }
 
 void printBoard(const uint64_t* board, const uint64_t* pieces) {
+    if (!debugLinesShown) return;
     const char WhiteLetters[] = "  PNBRQK-", BlackLetters[] = "  pnbrqk-";
     fputs("###ABCDEFGH###\n", stdout);
     for (int rank = 7; rank >= 0; rank--) {

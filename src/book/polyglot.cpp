@@ -1,6 +1,7 @@
 #include "book/polyglot.h"
 
 #include "board/movetext.h"
+#include "board/position.h"
 #include "board/zobrist.h"
 
 FILE* bookFile = nullptr;
@@ -99,7 +100,7 @@ Move bookMoveToMove(const uint64_t* board, const uint64_t* pieces, uint16_t poly
 Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
     const uint64_t key = positionKey(board, side, lastMove);
     if (!bookFile) {
-        printf("# no book.bin found\n");
+        if (debugLinesShown) printf("# no book.bin found\n");
         fflush(stdout);
         return 0;
     }
@@ -131,7 +132,7 @@ Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
         }
     }
     if (!haveCandidate || candidate.key != key) {
-        printf("# No Scuh Book-KEY: %llu\n", (unsigned long long)key);
+        if (debugLinesShown) printf("# No Scuh Book-KEY: %llu\n", (unsigned long long)key);
         fflush(stdout);
         return 0;
     }
@@ -147,7 +148,9 @@ Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
     }
     if (best.weight == 0) return 0;
     const Move move = bookMoveToMove(board, pieces, best.move) & MOVE_IDENTITY_MASK;
-    printf("# Bookmove:");
-    printMove(move);
+    if (debugLinesShown) {
+        printf("# Bookmove:");
+        printMove(move);
+    }
     return move;
 }

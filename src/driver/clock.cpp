@@ -133,7 +133,14 @@ void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
     *shareMs = std::max(std::min(share, *limitMs), least);
 }
 
+// A search this long measures the engine's speed well enough to plan the
+// next one with.
+constexpr double SPEED_SAMPLE_SECONDS = 0.1;
+
 void prepareXboardClock() {
+    // The mode runs no speed check: the last search that ran long enough
+    // measured the speed, which every game from then on starts with.
+    if (elapsedSeconds >= SPEED_SAMPLE_SECONDS) measuredNps = npsEstimate;
     double shareMs, limitMs;
     // The engine's own moves so far, whichever colour it plays.
     xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);

@@ -62,13 +62,15 @@ const Command Commands[] = {
     {"usermove", CONTAINS, usermoveCommand},
 };
 
-bool matches(const Command& command, const char* word) {
-    return command.match == EXACT ? strcmp(word, command.name) == 0 : strstr(word, command.name) != nullptr;
+bool matches(const Command& command, const char* word, bool exactWords) {
+    if (command.match == EXACT || exactWords) return strcmp(word, command.name) == 0;
+    return strstr(word, command.name) != nullptr;
 }
 
 }  // namespace
 
 void ignoreCommand(const char*) {}
+void ignoreWord(const char*, const char*) {}
 
 void handleLine(const char* line) {
     if (line[0] == '\n') return;
@@ -76,15 +78,16 @@ void handleLine(const char* line) {
     // A line of blanks holds no word and does nothing.
     if (sscanf(line, "%255s", word) != 1) return;
     for (int i = 0; i < engineMode->commandCount; i++)
-        if (matches(engineMode->commands[i], word)) {
+        if (matches(engineMode->commands[i], word, true)) {
             engineMode->commands[i].action(line);
             return;
         }
     for (const Command& command : Commands)
-        if (matches(command, word)) {
+        if (matches(command, word, engineMode->exactWords)) {
             command.action(line);
             return;
         }
+    engineMode->otherWord(line, word);
 }
 
 void commandLoop() {

@@ -23,3 +23,5 @@ void handleLine(const char* line);
 
 // Commands that carry no action.
 void ignoreCommand(const char* line);
+// A line whose first word no command table knows: ignored.
+void ignoreWord(const char* line, const char* word);

@@ -8,6 +8,7 @@
 #include "driver/clock.h"
 #include "driver/mode.h"
 #include "engine/game.h"
+#include "engine/rules.h"
 #include "search/limits.h"
 #include "search/tt.h"
 
@@ -16,21 +17,29 @@ int engineReplied = 0;
 
 namespace {
 
+// A text of the mode, unless it is a "#" line and those are off.
+bool shown(const char* text) { return text[0] != '#' || debugLinesShown; }
+
 // After every set-up: the table starts empty, the period's count afresh, and
 // the engine waits for the user's move.
 void startGameFlow() {
     printBoard(gameBoard, gamePieces);
-    ttResize();
+    engineMode->clearTable();
     movesInPeriod = 0;
     engineReplied = 0;
     forceMode = 0;
 }
 
-// The engine's move for the side to move, made on the board; 0 when it has none.
+// The engine's move for the side to move, made on the board; 0 when it has
+// none, and the mode has said so.
 Move engineMove() {
     engineMode->prepareClock();
     const Decision answer = think();
-    if (answer.move) playEngineMove(answer.move);
+    if (!answer.move) {
+        engineMode->announceEnd(false);
+        return 0;
+    }
+    playEngineMove(answer.move);
     return answer.move;
 }
 
@@ -56,7 +65,10 @@ void setboardCommand(const char* line) {
 void usermoveCommand(const char* line) {
     char word[256];
     // A line whose move word cannot be read is ignored.
-    if (sscanf(line, "usermove %255s", word) != 1) return;
+    if (sscanf(line, "usermove %255s", word) == 1) answerUserMove(word);
+}
+
+void answerUserMove(const char* word) {
     const Move m = legalUserMove(word);
     if (!m) {
         printf("Illegal move: %s\n", word);
@@ -70,7 +82,8 @@ void usermoveCommand(const char* line) {
     if (!reply) return;
     printBoard(gameBoard, gamePieces);
     printMove(reply);
-    printf(engineMode->evalLine, lastScore);
+    if (shown(engineMode->evalLine)) printf(engineMode->evalLine, lastScore);
+    engineMode->announceEnd(true);
 }
 
 void goCommand(const char*) {
@@ -78,6 +91,7 @@ void goCommand(const char*) {
     if (engineReplied) return;
     if (!engineMove()) return;
     printMove(lastMove);
+    engineMode->announceEnd(true);
 }
 
 void forceCommand(const char*) { forceMode = 1; }
@@ -90,16 +104,27 @@ void memoryCommand(const char* line) {
 void resultCommand(const char* line) {
     char result[256];
     sscanf(line, "result %255s", result);  // read and not used
-    if (lastScore > 29900) fputs(engineMode->mateClaim, stdout);
+    if (lastScore > 29900 && shown(engineMode->mateClaim)) fputs(engineMode->mateClaim, stdout);
+}
+
+void xboardNewCommand(const char* line) {
+    newCommand(line);
+    searchDepth = DEFAULT_SEARCH_DEPTH;
 }
 
 void xboardGoCommand(const char*) {
     forceMode = 0;
     if (!engineMove()) return;
     printMove(lastMove);
+    engineMode->announceEnd(true);
 }
 
 void xboardSetboardCommand(const char* line) {
+    // The game goes on from the position it had.
+    if (!isChessPosition(line)) {
+        printf("tellusererror Illegal position\n");
+        return;
+    }
     const int force = forceMode;
     setUpStandardGame(line);
     startGameFlow();
@@ -108,6 +133,17 @@ void xboardSetboardCommand(const char* line) {
 
 void undoCommand(const char*) { takeBack(1); }
 void removeCommand(const char*) { takeBack(2); }
+
+void xboardMemoryCommand(const char* line) {
+    int megabytes = 0;
+    if (sscanf(line, "memory %i", &megabytes) == 1) {
+        // The largest power of two not above the request: the table's size exactly.
+        int fitting = TT_MIN_MEGABYTES;
+        while (fitting <= TT_MAX_MEGABYTES / 2 && 2 * fitting <= megabytes) fitting *= 2;
+        memoryMB = fitting;
+    }
+    ttResize();
+}
 
 void resetGameFlow() {
     forceMode = 0;

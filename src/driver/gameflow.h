@@ -12,6 +12,8 @@ extern int engineReplied;
 void newCommand(const char* line);
 void setboardCommand(const char* line);
 void usermoveCommand(const char* line);
+// The user's move word: played and answered as usermove does.
+void answerUserMove(const char* word);
 void goCommand(const char* line);
 void forceCommand(const char* line);
 void memoryCommand(const char* line);
@@ -20,10 +22,13 @@ void resultCommand(const char* line);
 // The front-end mode's game commands: go moves at any time, setboard keeps
 // force mode and reads castling and en passant as standard FEN, undo and
 // remove take back one and two plies (never past the last set-up).
+void xboardNewCommand(const char* line);
 void xboardGoCommand(const char* line);
 void xboardSetboardCommand(const char* line);
 void undoCommand(const char* line);
 void removeCommand(const char* line);
+// memory N in the mode: a table of at most N megabytes.
+void xboardMemoryCommand(const char* line);
 
 // The game flow of a freshly started engine: not in force mode, no answer given.
 void resetGameFlow();

@@ -1,13 +1,17 @@
 #include "driver/mode.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "board/position.h"
 #include "driver/clock.h"
 #include "driver/gameflow.h"
 #include "driver/selftest.h"
 #include "driver/thinking.h"
+#include "engine/rules.h"
 #include "eval/evaluate.h"
 #include "search/limits.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -20,22 +24,44 @@ void printConsoleBanner() {
 }
 
 void keepBudget() {}  // level and time have set it already
+void sayNothing(bool) {}
 int plainScore(int score) { return score; }
 
-const EngineMode ConsoleMode = {
-    nullptr, 0, printConsoleBanner, speedCheck, keepBudget, plainScore, "depth score time nodes move\n",
-    "\neval score = %i\n", "\ncomputer mates\n"};
+const EngineMode ConsoleMode = {nullptr,
+                                0,
+                                false,
+                                ignoreWord,
+                                printConsoleBanner,
+                                speedCheck,
+                                keepBudget,
+                                ttResize,
+                                sayNothing,
+                                plainScore,
+                                "depth score time nodes move\n",
+                                "\neval score = %i\n",
+                                "\ncomputer mates\n"};
 
 // ---------------------------------------------------------------------------
 // The front-end mode. What differs from the console engine, and why:
-// - no prompt, and nothing but "#" lines before the hand-shake, which is
-//   answered at once: the speed check runs after the feature list, so the
-//   front end never waits for it;
-// - the feature list of the protocol (ping, no analysis, no colour commands);
-// - go moves whenever it is sent; setboard keeps force mode; undo, remove and
-//   ping exist; castling and en passant of a set-up are read as standard FEN;
+// - no prompt, nothing but "#" lines before the hand-shake, which is
+//   answered at once, and no speed check: the engine learns its speed from
+//   its own searches (prepareXboardClock), the deadline bounds them anyway;
+// - the feature list of the protocol (ping, no analysis, no colour commands,
+//   one thread); "rejected debug" turns the "#" lines off;
+// - command words match exactly; a coordinate move is a user move with or
+//   without "usermove" (front ends of the protocol's first version send it
+//   bare); an unknown command gets the protocol's error line; the words
+//   front ends send that the engine has no use for are taken in silence;
+// - new also removes the depth limit; go moves whenever it is sent; setboard
+//   keeps force mode, refuses what is not a chess position and reads
+//   castling and en passant as standard FEN; undo, remove and ping exist;
+// - memory never gives a larger table than asked for, and a new game clears
+//   the table it has instead of making a new one;
 // - the clock reads the increment, sudden death and st, and ends a search by
 //   a hard deadline;
+// - the engine says when a game has ended by rule: mate or stalemate, and
+//   after its own move the draws of the fifty-move rule, a threefold
+//   repetition and insufficient material;
 // - thinking lines give mate scores in the protocol's form, and the engine's
 //   own text lines begin with "#".
 
@@ -44,11 +70,11 @@ void printXboardBanner() {
     printf("# magic bitboards, alpha-beta with a transposition table, Polyglot book\n");
 }
 
-// Without a measurement yet (no hand-shake has come), a speed well below the
-// engine's: the deadline bounds the search either way.
+// Until a search has measured it, a speed well below the engine's: the first
+// search spends less than its share rather than more.
 constexpr double UNMEASURED_NPS = 250000.0;
 
-void skipSpeedCheck() { measuredNps = npsEstimate = UNMEASURED_NPS; }
+void assumeSpeed() { measuredNps = npsEstimate = UNMEASURED_NPS; }
 
 const char* const XboardFeatures =
     "feature done=0\n"
@@ -58,7 +84,6 @@ const char* const XboardFeatures =
     "feature usermove=1\n"
     "feature time=1\n"
     "feature memory=1\n"
-    "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=0\n"
     "feature colors=0\n"
@@ -72,9 +97,14 @@ const char* const XboardFeatures =
 void xboardProtoverCommand(const char*) {
     fputs(XboardFeatures, stdout);
     fflush(stdout);
-    if (speedChecked) return;
-    speedCheck();
-    npsEstimate = measuredNps;
+}
+
+// "accepted FEATURE" and "rejected FEATURE": only debug output can be refused
+// to any effect (moves are taken with or without usermove).
+void featureReplyCommand(const char* line) {
+    char answer[256] = "", feature[256] = "";
+    if (sscanf(line, "%255s %255s", answer, feature) == 2 && strcmp(feature, "debug") == 0)
+        debugLinesShown = strcmp(answer, "accepted") == 0;
 }
 
 void pingCommand(const char* line) {
@@ -83,6 +113,38 @@ void pingCommand(const char* line) {
         printf("pong %s\n", word);
     else
         printf("pong\n");
+}
+
+// Two squares, and at most one character more: the user's move in coordinate
+// form, judged (and refused) as a usermove is.
+bool isMoveWord(const char* word) {
+    auto square = [](const char* s) { return s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8'; };
+    const size_t length = strlen(word);
+    return (length == 4 || length == 5) && square(word) && square(word + 2);
+}
+
+void moveOrUnknownWord(const char*, const char* word) {
+    if (isMoveWord(word))
+        answerUserMove(word);
+    else
+        printf("Error (unknown command): %s\n", word);
+}
+
+const char* const ResultLines[] = {
+    nullptr,
+    "1-0 {White mates}\n",
+    "0-1 {Black mates}\n",
+    "1/2-1/2 {Stalemate}\n",
+    "1/2-1/2 {Draw by fifty move rule}\n",
+    "1/2-1/2 {Draw by repetition}\n",
+    "1/2-1/2 {Insufficient material}\n",
+};
+
+// Draws are claimed only in the position after the engine's own move: one
+// that arose from the opponent's move is the opponent's to claim, and the
+// engine plays on.
+void announceResult(bool afterEngineMove) {
+    if (const GameEnd end = gameEnd(afterEngineMove)) fputs(ResultLines[end], stdout);
 }
 
 // Scores this close to MATE_SCORE are mates, the distance in plies below it.
@@ -98,22 +160,45 @@ int protocolScore(int score) {
 
 const Command XboardCommands[] = {
     {"xboard", EXACT, ignoreCommand},  // the mode is on from the start
-    {"protover", CONTAINS, xboardProtoverCommand},
+    {"protover", EXACT, xboardProtoverCommand},
+    {"accepted", EXACT, featureReplyCommand},
+    {"rejected", EXACT, featureReplyCommand},
     {"ping", EXACT, pingCommand},
+    {"new", EXACT, xboardNewCommand},
     {"go", EXACT, xboardGoCommand},
     {"setboard", EXACT, xboardSetboardCommand},
     {"undo", EXACT, undoCommand},
     {"remove", EXACT, removeCommand},
+    {"memory", EXACT, xboardMemoryCommand},
     {"level", EXACT, xboardLevelCommand},
     {"st", EXACT, stCommand},
     {"time", EXACT, xboardTimeCommand},
+    // Sent by front ends, of no use to this engine: no pondering, thinking
+    // always shown, draw offers declined by silence, no hints, no book list,
+    // the opponent's name and rating, the server.
+    {"hard", EXACT, ignoreCommand},
+    {"easy", EXACT, ignoreCommand},
+    {"post", EXACT, ignoreCommand},
+    {"nopost", EXACT, ignoreCommand},
+    {"computer", EXACT, ignoreCommand},
+    {"name", EXACT, ignoreCommand},
+    {"rating", EXACT, ignoreCommand},
+    {"ics", EXACT, ignoreCommand},
+    {"draw", EXACT, ignoreCommand},
+    {"hint", EXACT, ignoreCommand},
+    {"bk", EXACT, ignoreCommand},
+    {"?", EXACT, ignoreCommand},
 };
 
 const EngineMode XboardMode = {XboardCommands,
                                int(sizeof XboardCommands / sizeof XboardCommands[0]),
+                               true,
+                               moveOrUnknownWord,
                                printXboardBanner,
-                               skipSpeedCheck,
+                               assumeSpeed,
                                prepareXboardClock,
+                               ttClear,
+                               announceResult,
                                protocolScore,
                                "# depth score time nodes move\n",
                                "# eval score = %i\n",

@@ -9,9 +9,15 @@
 struct EngineMode {
     const Command* commands;  // rows tried before the console's table: the commands that differ
     int commandCount;
+    bool exactWords;  // the console's table matched word for word (no command found inside a longer word)
+    void (*otherWord)(const char* line, const char* word);  // a first word that no row matches
     void (*printBanner)();
     void (*finishStartUp)();   // after the initial position is shown (the console: the speed check)
     void (*prepareClock)();    // before each search for a move: the move's budget and deadline
+    void (*clearTable)();      // after each set-up
+    // After the engine's move (afterEngineMove) or when it has none: what
+    // the mode says of a game that has ended by rule.
+    void (*announceEnd)(bool afterEngineMove);
     int (*thinkingScore)(int score);  // a search score as the thinking lines print it
     const char* columnLine;    // the second header line of the thinking output
     const char* evalLine;      // after the answer to a user move, with the score

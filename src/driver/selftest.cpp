@@ -48,8 +48,6 @@ const SuiteRow Suite[6] = {
 
 }  // namespace
 
-bool speedChecked = false;
-
 void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove) {
     // Each position of the last ply adds one and nothing else: one ply above
     // it, the count of the legal moves is all that is needed.
@@ -84,7 +82,6 @@ void speedCheck() {
         elapsedSeconds = double((searchEndMs - searchStartMs) / 1000);
     }
     measuredNps = nodeCount / elapsedSeconds;
-    speedChecked = true;
     bookEnabled = 1;
     moveTimeBudget = 0.0;
     printf("NPS: %f\n", measuredNps);

@@ -9,9 +9,6 @@ void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previous
 
 // Measures the search speed on the current position into measuredNps.
 void speedCheck();
-// Set once the speed check has run: the front-end mode measures at its first
-// hand-shake only.
-extern bool speedChecked;
 
 // Both end the process after their report.
 [[noreturn]] void perftCommand(const char* line);

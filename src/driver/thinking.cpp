@@ -3,14 +3,17 @@
 #include <cstdio>
 
 #include "board/movetext.h"
+#include "board/position.h"
 #include "board/rounding.h"
 #include "driver/mode.h"
 #include "search/limits.h"
 
 namespace {
 
-// "#NPS: %f" with the speed estimate, then the column line.
+// "#NPS: %f" with the speed estimate, then the column line; both are debug
+// lines in the front-end mode.
 void printSearchHeader() {
+    if (!debugLinesShown) return;
     printf("#NPS: %f\n", npsEstimate);
     fputs(engineMode->columnLine, stdout);
 }

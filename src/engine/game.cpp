@@ -14,6 +14,7 @@
 #include "search/tt.h"
 
 Move lastMove = 0;
+int halfmoveClock = 0;
 int searchDepth = DEFAULT_SEARCH_DEPTH;
 
 namespace {
@@ -36,6 +37,7 @@ struct PlyRecord {
     uint64_t keyBefore;
     int lawfulRightsBefore;
     int setupEnPassantBefore;
+    int halfmoveClockBefore;
 };
 
 // The plies since the last new or setboard, newest last; a game longer than
@@ -91,11 +93,14 @@ int rightsLostAt(int square) {
     return lost;
 }
 
-// Every set-up starts a game: ply 0, no previous move, nothing to take back.
-void startRecord() {
+// Every set-up starts a game: ply 0, no previous move, nothing to take back,
+// the fifty-move count from the set-up's halfmove field.
+void startRecord(const char* line) {
     undoCount = 0;
     gamePly = 0;
     lastMove = 0;
+    halfmoveClock = 0;
+    if (sscanf(line, "setboard %*s %*s %*s %*s %d", &halfmoveClock) != 1 || halfmoveClock < 0) halfmoveClock = 0;
 }
 
 bool isPromotionLetter(char c) { return c && strchr("qrbnQRBN", c); }
@@ -145,10 +150,11 @@ void advanceGamePly() {
 
 Move makeAndRecord(Move m) {
     undoNewest = (undoNewest + 1) % UNDO_CAPACITY;
-    UndoRecords[undoNewest] = {m, lastMove, gameBoard[BOARD_KEY], lawfulRights, setupEnPassantSquare};
+    UndoRecords[undoNewest] = {m, lastMove, gameBoard[BOARD_KEY], lawfulRights, setupEnPassantSquare, halfmoveClock};
     if (undoCount < UNDO_CAPACITY) undoCount++;
     makeMove(gameBoard, gamePieces, m, sideToMove, 1, lastMove);
     lastMove = m;
+    halfmoveClock = movePiece(m) == PAWN || moveCaptured(m) != EMPTY ? 0 : halfmoveClock + 1;
     setupEnPassantSquare = -1;
     lawfulRights &= ~(rightsLostAt(moveFrom(m)) | rightsLostAt(moveTo(m)));
     advanceGamePly();
@@ -227,13 +233,13 @@ void newGame() {
     setupPosition(INITIAL_POSITION);
     setupEnPassantSquare = -1;
     lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
-    startRecord();
+    startRecord(INITIAL_POSITION);
 }
 
 void setUpGame(const char* line) {
     setupPosition(line);
     readSetupRecords(line);
-    startRecord();
+    startRecord(line);
 }
 
 void setUpStandardGame(const char* line) {
@@ -251,6 +257,7 @@ bool takeBackPly() {
     lastMove = r.previousMove;
     lawfulRights = r.lawfulRightsBefore;
     setupEnPassantSquare = r.setupEnPassantBefore;
+    halfmoveClock = r.halfmoveClockBefore;
     gamePly--;
     return true;
 }
@@ -275,6 +282,7 @@ void playEngineMove(Move m) {
 
 void resetGameRecord() {
     lastMove = 0;
+    halfmoveClock = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
     setupEnPassantSquare = -1;
     lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;

@@ -9,6 +9,9 @@
 // The move last made on the game board, 0 after a set-up: the previous move
 // of the game position's key, generation and make (it decides en passant).
 extern Move lastMove;
+// Plies since the last capture or pawn move, for the fifty-move rule: the
+// set-up's halfmove field (0 when it has none), then counted by every move.
+extern int halfmoveClock;
 // Highest iteration of the engine's search ("sd"; perft's depth too).
 constexpr int DEFAULT_SEARCH_DEPTH = 96;
 extern int searchDepth;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/position.h"
 #include "board/rounding.h"
 
 int memoryMB = TT_DEFAULT_MEGABYTES;
@@ -57,9 +58,13 @@ void ttResize() {
         exponent--;
     }
     ttEntryCount = 1 << exponent;
-    if (exponent != wanted)
+    if (exponent != wanted && debugLinesShown)
         std::printf("# transposition table: %d MB\n", int(size_t(ttEntryCount) * sizeof(TTEntry) >> 20));
     ttShift = 64 - exponent;
+    ttClear();
+}
+
+void ttClear() {
     // The whole slot is written: a never-written slot has move 0 and ply 0,
     // so the replacement sees a reach of 0 there.
     std::fill_n(ttTable, ttEntryCount, TTEntry{0, 0, 0, int8_t(BOUND_UPPER), 0, 0, 0});

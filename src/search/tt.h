@@ -66,6 +66,8 @@ int ttSlotExponent(int megabytes, bool roundToNearest);
 // Releases the table and allocates an empty one sized from memoryMB with the
 // build's conversion.
 void ttResize();
+// Empties the table it has, without releasing it.
+void ttClear();
 // Releases the table; a later ttResize allocates a new one.
 void ttRelease();
 // The table of a freshly started engine before its start-up: none, and the

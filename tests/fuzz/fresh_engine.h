@@ -1,7 +1,8 @@
 // The engine as it has just started, for a harness that runs many sessions
 // in one process (the fuzz target, the tests): every owner of state puts its
 // own back, the mode is chosen, and the start-up's table and initial position
-// are set up again. The speed check is not run: the harness sets the speed.
+// are set up again. The console's speed check is not run: the harness sets
+// the speed.
 #pragma once
 
 #include "board/game.h"
@@ -21,7 +22,6 @@ inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetGameRecord();
     resetGameFlow();
     resetClocks();
-    speedChecked = true;  // a harness never measures
     chooseMode(xboard);
     memoryMB = tableMegabytes;
     ttResize();

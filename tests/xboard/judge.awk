@@ -30,7 +30,7 @@ function classify(ending) {
     if (ending ~ /^X[Bb]oard adjudication: Checkmate/ || ending ~ /^(White|Black) mates$/) return "mate"
     if (ending ~ /^X[Bb]oard adjudication: (Stalemate|50-move rule|Insufficient mating material|repetition|3-fold|Trivial draw)/) return "draw"
     if (ending ~ /^Draw claim: (3-fold repetition|50-move rule|insufficient mating material)$/) return "draw"
-    if (ending ~ /^(Stalemate|Draw by repetition|Draw by fifty move rule)$/) return "draw"
+    if (ending ~ /^(Stalemate|Draw by repetition|Draw by fifty move rule|Insufficient material)$/) return "draw"
     if (ending ~ /^X[Bb]oard adjudication/) return "adjudication"
     if (ending ~ /^(White|Black) resigns$/) return "resign"
     return "other"
