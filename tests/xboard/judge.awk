@@ -1,8 +1,9 @@
 # Judges one xboard match from its debug file and its PGN file:
-#   awk -v tarnok="first second" -v firstname=NAME -f judge.awk debug.txt games.pgn
+#   awk -v tarnok="first second" -v firstname=NAME [-v firstversion=1] -f judge.awk debug.txt games.pgn
 # tarnok names the engines ("first", "second") whose clock and protocol are
 # checked; firstname is the first engine's PGN name, the side the results are
-# counted for. Prints, one fact a line:
+# counted for; firstversion 1 says xboard spoke the protocol's first version
+# to the first engine (no hand-shake to wait for). Prints, one fact a line:
 #   MOVE engine milliseconds searched(0/1) msleft   one line per move of a checked engine
 #   FIRST40 engine milliseconds                     its first 40 moves of a game, where it made 40
 #   GAME number result ending                       one line per game
@@ -89,7 +90,10 @@ file == 1 {
     if ($0 ~ /Ignoring extra move/) print "NOTE late move dropped by xboard"
     if (!engineLine($0) || index(" " tarnok " ", " " who " ") == 0) next
     if (dir == ">") {
-        if (text == "new" && !doneSeen[who] && !newSeen[who]) fail(who ": no feature done=1 before the first game (feature timeout)")
+        if (text == "new" && !doneSeen[who] && !newSeen[who] && !(who == "first" && firstversion == 1))
+            fail(who ": no feature done=1 before the first game (feature timeout)")
+        # The first version sends moves bare; the hand-shake's usermove=1 asks for the word.
+        if (who == "first" && firstversion == 1 && text ~ /^usermove /) fail(who ": usermove sent in the first version")
         if (text == "new") { newSeen[who] = 1; endClockGame(who) }
         if (text ~ /^time -?[0-9]+$/) { start[who] = when; clockMs[who] = 10 * substr(text, 6); thought[who] = 0 }
         next

@@ -2,7 +2,7 @@
 # Plays engine matches in Debian's xboard, without a window (-noGUI under a
 # private Xvfb), and judges them from xboard's debug file and the PGN:
 #
-#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] FIRST SECOND
+#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-1] FIRST SECOND
 #
 # FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
 # "fairymax", which plays through fairymax.sh); the engines whose program
@@ -13,7 +13,8 @@
 # two engines busy). MOVES lets xboard adjudicate a draw after that many
 # moves (0: never). Everything is killed after SECONDS (default: a generous
 # bound from the control). DIR keeps the debug files and PGNs (default: a new
-# temporary directory).
+# temporary directory). -1 has xboard speak the protocol's first version to
+# FIRST, as older front ends do: no hand-shake, every move sent bare.
 #
 # The run passes when every game ended by checkmate, a draw rule, a
 # resignation, xboard's adjudication or the opponent's flag, no clock of a
@@ -59,8 +60,8 @@ ensureTools() {
     exit 2
 }
 
-control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1
-while getopts "c:n:j:m:t:o:rTh" opt; do
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2
+while getopts "c:n:j:m:t:o:1rTh" opt; do
     case $opt in
         c) control=$OPTARG ;;
         n) games=$OPTARG ;;
@@ -68,6 +69,7 @@ while getopts "c:n:j:m:t:o:rTh" opt; do
         m) maxMoves=$OPTARG ;;
         t) limit=$OPTARG ;;
         o) out=$OPTARG ;;
+        1) firstVersion=1 ;;
         T) ensureTools; exit 0 ;;
         r) play=0 ;;
         *) usage ;;
@@ -139,7 +141,7 @@ playMatch() {
     [ -f "$BOOK" ] && ln -sf "$BOOK" "$dir/book.bin"
     local xboardArgs=(
         -noGUI -matchMode true -matchGames "$count"
-        -fcp "$first" -fd "$dir" -fn "$firstName"
+        -fcp "$first" -fd "$dir" -fn "$firstName" -firstProtocolVersion "$firstVersion"
         -scp "$second" -sd "$dir" -sn "$secondName"
         "${timeFlags[@]}" -autoCallFlag true -ponderNextMove false
         -adjudicateDrawMoves "$maxMoves" -testClaims true -checkMates true -materialDraws true
@@ -191,7 +193,7 @@ for ((k = 1; k <= matches; k++)); do
         *) echo "FAIL match$k: xboard ended with status $status" >>"$facts" ;;
     esac
     touch "$dir/debug.txt" "$dir/games.pgn"
-    awk -v tarnok="${checked[*]}" -v firstname="$firstName" -f "$here/judge.awk" \
+    awk -v tarnok="${checked[*]}" -v firstname="$firstName" -v firstversion="$firstVersion" -f "$here/judge.awk" \
         "$dir/debug.txt" "$dir/games.pgn" | sed "s/^FAIL /FAIL match$k: /" >"$dir/facts.txt"
     played=$(awk '$1 == "GAMES" { print $2 }' "$dir/facts.txt")
     [ "$played" = "$count" ] || echo "FAIL match$k: $played of $count games played" >>"$facts"
