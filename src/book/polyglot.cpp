@@ -8,6 +8,8 @@ FILE* bookFile = nullptr;
 
 namespace {
 
+char openedPath[4096] = "";
+
 // Offsets are longs: enough for books below 2 GB in the 32-bit build too.
 int readBookRecord(FILE* file, long index, BookEntry* entry) {
     if (fseek(file, index * BOOK_ENTRY_BYTES, SEEK_SET) != 0) return 1;
@@ -39,11 +41,44 @@ int pawnCaptureSquare(const uint64_t* board, int from, int to) {
     return to;
 }
 
+// The candidate is the first record whose key is not below the position's,
+// and its index. A file shorter than one record has none; a trailing
+// partial record is ignored, so the candidate is always a whole record.
+bool findCandidate(uint64_t key, BookEntry* found, long* index) {
+    BookEntry candidate = {};
+    bool haveCandidate = false;
+    long hi = 0;
+    if (fseek(bookFile, -BOOK_ENTRY_BYTES, SEEK_END) == 0) {
+        const long lastOffset = ftell(bookFile);
+        if (lastOffset >= 0) {
+            hi = lastOffset / BOOK_ENTRY_BYTES;
+            haveCandidate = readBookRecord(bookFile, hi, &candidate) == 0;
+            long lo = -1;
+            while (haveCandidate && hi - lo != 1) {
+                const long mid = (lo + hi) / 2;
+                BookEntry probe;
+                if (readBookRecord(bookFile, mid, &probe) != 0) {
+                    haveCandidate = false;
+                } else if (probe.key < key) {
+                    lo = mid;
+                } else {
+                    candidate = probe;
+                    hi = mid;
+                }
+            }
+        }
+    }
+    *found = candidate;
+    *index = hi;
+    return haveCandidate;
+}
+
 }  // namespace
 
 void openBook() {
     closeBook();
     bookFile = fopen("book.bin", "rb");
+    if (bookFile) snprintf(openedPath, sizeof openedPath, "%s", "book.bin");
 }
 
 bool openBookFile(const char* path) {
@@ -57,13 +92,17 @@ bool openBookFile(const char* path) {
         closeBook();
         return false;
     }
+    snprintf(openedPath, sizeof openedPath, "%s", path);
     return true;
 }
 
 void closeBook() {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
+    openedPath[0] = 0;
 }
+
+const char* bookPath() { return openedPath; }
 
 int readBookEntry(FILE* file, BookEntry* entry) {
     unsigned char bytes[BOOK_ENTRY_BYTES];
@@ -97,6 +136,21 @@ Move bookMoveToMove(const uint64_t* board, const uint64_t* pieces, uint16_t poly
                     pieces[captureSquare], rights);
 }
 
+int listBookMoves(uint64_t* board, uint64_t* pieces, int side, Move lastMove, BookChoice* choices, int max) {
+    if (!bookFile) return 0;
+    const uint64_t key = positionKey(board, side, lastMove);
+    BookEntry entry;
+    long index = 0;
+    if (!findCandidate(key, &entry, &index) || entry.key != key) return 0;
+    int count = 0;
+    for (;;) {
+        if (entry.move && count < max) choices[count++] = {bookMoveToMove(board, pieces, entry.move) & MOVE_IDENTITY_MASK, entry.weight};
+        if (count == max || fseek(bookFile, (++index) * BOOK_ENTRY_BYTES, SEEK_SET) != 0 ||
+            readBookEntry(bookFile, &entry) != 0 || entry.key != key)
+            return count;
+    }
+}
+
 Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
     const uint64_t key = positionKey(board, side, lastMove);
     if (!bookFile) {
@@ -105,32 +159,9 @@ Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
         return 0;
     }
 
-    // The candidate is the first record whose key is not below the position's.
-    // A file shorter than one record has none; a trailing partial record is
-    // ignored, so the candidate is always a whole record.
     BookEntry candidate = {};
-    bool haveCandidate = false;
     long hi = 0;
-    if (fseek(bookFile, -BOOK_ENTRY_BYTES, SEEK_END) == 0) {
-        const long lastOffset = ftell(bookFile);
-        if (lastOffset >= 0) {
-            hi = lastOffset / BOOK_ENTRY_BYTES;
-            haveCandidate = readBookRecord(bookFile, hi, &candidate) == 0;
-            long lo = -1;
-            while (haveCandidate && hi - lo != 1) {
-                const long mid = (lo + hi) / 2;
-                BookEntry probe;
-                if (readBookRecord(bookFile, mid, &probe) != 0) {
-                    haveCandidate = false;
-                } else if (probe.key < key) {
-                    lo = mid;
-                } else {
-                    candidate = probe;
-                    hi = mid;
-                }
-            }
-        }
-    }
+    const bool haveCandidate = findCandidate(key, &candidate, &hi);
     if (!haveCandidate || candidate.key != key) {
         if (debugLinesShown) printf("# No Scuh Book-KEY: %llu\n", (unsigned long long)key);
         fflush(stdout);

@@ -35,6 +35,8 @@ void openBook();
 // or does not hold one whole record.
 bool openBookFile(const char* path);
 void closeBook();
+// The file the open book was read from; empty when no book is open.
+const char* bookPath();
 
 // Reads the record at the file's position: 0 on success, 1 when the file
 // ends (or fails) before the 16th byte.
@@ -44,6 +46,15 @@ int compareBookWeight(const BookEntry& a, const BookEntry& b);
 
 // The engine's move word for a book move in this position; 0 for the move 0.
 Move bookMoveToMove(const uint64_t* board, const uint64_t* pieces, uint16_t polyglotMove);
+
+// The book's moves of the position, at most max, in the file's order: each
+// as the engine's move word (low 30 bits) with its weight. Prints nothing;
+// the caller checks the moves against the generated ones.
+struct BookChoice {
+    Move move;
+    int weight;
+};
+int listBookMoves(uint64_t* board, uint64_t* pieces, int side, Move lastMove, BookChoice* choices, int max);
 
 // The heaviest book move of the position (low 30 bits only), or 0. Prints a
 // "#" note unless the best record has weight 0; the caller still checks the

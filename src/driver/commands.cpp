@@ -90,13 +90,18 @@ void handleLine(const char* line) {
     engineMode->otherWord(line, word);
 }
 
+bool promptAndReadLine(char line[256]) {
+    if (!xboardMode) fputs("> ", stdout);
+    fflush(stdout);
+    // A line longer than 255 characters arrives in pieces, each taken as a line.
+    return fgets(line, 256, stdin) != nullptr;
+}
+
 void commandLoop() {
     char line[256];
     for (;;) {
-        if (!xboardMode) fputs("> ", stdout);
-        fflush(stdout);
-        // A line longer than 255 characters arrives in pieces, each taken as a line.
-        if (!fgets(line, sizeof line, stdin)) exit(0);
+        if (!engineMode->readLine(line)) exit(0);
         handleLine(line);
+        engineMode->afterLine();
     }
 }

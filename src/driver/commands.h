@@ -17,9 +17,12 @@ struct Command {
 // the mode's own rows are tried first, then the console engine's table.
 void handleLine(const char* line);
 
-// Prompts (outside xboard mode), reads and carries out lines until a command
-// or the end of input ends the process.
+// Reads and carries out lines until a command or the end of input ends the
+// process.
 [[noreturn]] void commandLoop();
+// The console's reading: the prompt (outside xboard mode), then a line from
+// standard input; the input is not read while the engine thinks.
+bool promptAndReadLine(char line[256]);
 
 // Commands that carry no action.
 void ignoreCommand(const char* line);

@@ -1,11 +1,13 @@
 #include "driver/gameflow.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "board/game.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "driver/clock.h"
+#include "driver/listen.h"
 #include "driver/mode.h"
 #include "engine/game.h"
 #include "engine/rules.h"
@@ -31,15 +33,18 @@ void startGameFlow() {
 }
 
 // The engine's move for the side to move, made on the board; 0 when it has
-// none, and the mode has said so.
+// none, and the mode has said so, or when a line that came while it thought
+// changes the game (that line is carried out next, and no move is made).
 Move engineMove() {
     engineMode->prepareClock();
-    const Decision answer = think();
+    const Decision answer = thinkAs(THINKING);
+    if (searchCancelled) return 0;
     if (!answer.move) {
         engineMode->announceEnd(false);
         return 0;
     }
     playEngineMove(answer.move);
+    noteEngineMove();
     return answer.move;
 }
 
@@ -76,14 +81,23 @@ void answerUserMove(const char* word) {
     }
     playUserMove(m);
     printBoard(gameBoard, gamePieces);
-    if (forceMode) return;
+    if (forceMode || analysisMode) return;
     engineReplied = 1;
     const Move reply = engineMove();
-    if (!reply) return;
+    if (reply) printAnswer(reply);
+}
+
+void printAnswer(Move reply) {
     printBoard(gameBoard, gamePieces);
     printMove(reply);
     if (shown(engineMode->evalLine)) printf(engineMode->evalLine, lastScore);
     engineMode->announceEnd(true);
+}
+
+bool isMoveWord(const char* word) {
+    auto square = [](const char* s) { return s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8'; };
+    const size_t length = strlen(word);
+    return (length == 4 || length == 5) && square(word) && square(word + 2);
 }
 
 void goCommand(const char*) {

@@ -3,6 +3,8 @@
 // move, the score line.
 #pragma once
 
+#include "board/types.h"
+
 // While set the engine records moves but does not answer them.
 extern int forceMode;
 // Set once the engine has been asked to answer a usermove; the console's go
@@ -14,6 +16,11 @@ void setboardCommand(const char* line);
 void usermoveCommand(const char* line);
 // The user's move word: played and answered as usermove does.
 void answerUserMove(const char* word);
+// Two squares and at most one character more: a word in the form of a move.
+bool isMoveWord(const char* word);
+// The engine's answer to the user's move, made on the board: printed as
+// usermove prints it (diagram, move, score line, the end of the game if it came).
+void printAnswer(Move reply);
 void goCommand(const char* line);
 void forceCommand(const char* line);
 void memoryCommand(const char* line);

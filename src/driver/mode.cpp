@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cstdlib>
+
 #include "board/position.h"
+#include "book/polyglot.h"
 #include "driver/clock.h"
 #include "driver/gameflow.h"
+#include "driver/input.h"
+#include "driver/listen.h"
 #include "driver/selftest.h"
 #include "driver/thinking.h"
 #include "engine/rules.h"
@@ -25,18 +30,22 @@ void printConsoleBanner() {
 
 void keepBudget() {}  // level and time have set it already
 void sayNothing(bool) {}
+void nothingAfter() {}
 int plainScore(int score) { return score; }
 
 const EngineMode ConsoleMode = {nullptr,
                                 0,
                                 false,
                                 ignoreWord,
+                                promptAndReadLine,
+                                nothingAfter,
                                 printConsoleBanner,
                                 speedCheck,
                                 keepBudget,
                                 ttResize,
                                 sayNothing,
                                 plainScore,
+                                printFirstMove,
                                 "depth score time nodes move\n",
                                 "\neval score = %i\n",
                                 "\ncomputer mates\n"};
@@ -46,8 +55,11 @@ const EngineMode ConsoleMode = {nullptr,
 // - no prompt, nothing but "#" lines before the hand-shake, which is
 //   answered at once, and no speed check: the engine learns its speed from
 //   its own searches (prepareXboardClock), the deadline bounds them anyway;
-// - the feature list of the protocol (ping, no analysis, no colour commands,
-//   one thread); "rejected debug" turns the "#" lines off;
+// - the input is read while the engine thinks (driver/listen.h): "?" moves
+//   at once, quit ends at once, a line that changes the game ends the search
+//   without a move; analysis, pondering, hint, bk, post and nopost exist;
+// - the feature list of the protocol (ping, analysis, options, no colour
+//   commands, one thread); "rejected debug" turns the "#" lines off;
 // - command words match exactly; a coordinate move is a user move with or
 //   without "usermove" (front ends of the protocol's first version send it
 //   bare); an unknown command gets the protocol's error line; the words
@@ -62,8 +74,8 @@ const EngineMode ConsoleMode = {nullptr,
 // - the engine says when a game has ended by rule: mate or stalemate, and
 //   after its own move the draws of the fifty-move rule, a threefold
 //   repetition and insufficient material;
-// - thinking lines give mate scores in the protocol's form, and the engine's
-//   own text lines begin with "#".
+// - thinking lines give mate scores in the protocol's form and the line the
+//   engine expects, and the engine's own text lines begin with "#".
 
 void printXboardBanner() {
     printf("# Tarnok 0181 KW, a chess engine for xboard front ends and the console\n");
@@ -74,7 +86,26 @@ void printXboardBanner() {
 // search spends less than its share rather than more.
 constexpr double UNMEASURED_NPS = 250000.0;
 
-void assumeSpeed() { measuredNps = npsEstimate = UNMEASURED_NPS; }
+// After the start-up: the speed it assumes, and the input read from now on
+// while the engine thinks.
+void startListening() {
+    measuredNps = npsEstimate = UNMEASURED_NPS;
+    searchStoppable = true;
+    checkpointListener = listenWhileThinking;
+    startInputReader();
+}
+
+bool readQueuedLine(char line[256]) {
+    fflush(stdout);
+    if (takeInputLine(line)) return true;
+    // The reader may still hold its queue: end without waiting for anything.
+    std::_Exit(0);
+}
+
+void xboardQuitCommand(const char*) {
+    fflush(stdout);
+    std::_Exit(0);
+}
 
 const char* const XboardFeatures =
     "feature done=0\n"
@@ -85,18 +116,51 @@ const char* const XboardFeatures =
     "feature time=1\n"
     "feature memory=1\n"
     "feature sigint=0\n"
-    "feature analyze=0\n"
+    "feature analyze=1\n"
     "feature colors=0\n"
     "feature reuse=1\n"
     "feature san=0\n"
     "feature debug=1\n"
     "feature nps=0\n"
-    "feature variants=\"normal\"\n"
-    "feature done=1\n";
+    "feature variants=\"normal\"\n";
 
+// What a user sets in a front end's engine dialog: whether to use the book,
+// which book, and a button that empties the table.
 void xboardProtoverCommand(const char*) {
     fputs(XboardFeatures, stdout);
+    printf("feature option=\"Use Book -check %d\"\n", bookEnabled ? 1 : 0);
+    printf("feature option=\"Book File -file %s\"\n", bookPath());
+    printf("feature option=\"Clear Hash -button\"\n");
+    printf("feature done=1\n");
     fflush(stdout);
+}
+
+// "option NAME=VALUE", or "option NAME" for a button.
+void optionCommand(const char* line) {
+    const char* name = line + strlen("option");
+    while (*name == ' ' || *name == '\t') name++;
+    char value[256] = "";
+    const char* equals = strchr(name, '=');
+    if (equals) {
+        size_t n = 0;
+        for (const char* c = equals + 1; *c && *c != '\n' && *c != '\r' && n < sizeof value - 1; c++) value[n++] = *c;
+        value[n] = 0;
+    }
+    const size_t nameLength = equals ? size_t(equals - name) : strcspn(name, "\r\n");
+    auto named = [&](const char* option) { return nameLength == strlen(option) && strncmp(name, option, nameLength) == 0; };
+    if (named("Use Book") && equals) {
+        bookEnabled = atoi(value) != 0;
+    } else if (named("Book File") && equals) {
+        if (!value[0]) {
+            closeBook();
+        } else if (!openBookFile(value) && debugLinesShown) {
+            printf("# cannot open book %s; playing without a book\n", value);
+        }
+    } else if (named("Clear Hash")) {
+        ttClear();
+    } else {
+        printf("Error (unknown option): %.*s\n", int(nameLength), name);
+    }
 }
 
 // "accepted FEATURE" and "rejected FEATURE": only debug output can be refused
@@ -115,14 +179,7 @@ void pingCommand(const char* line) {
         printf("pong\n");
 }
 
-// Two squares, and at most one character more: the user's move in coordinate
-// form, judged (and refused) as a usermove is.
-bool isMoveWord(const char* word) {
-    auto square = [](const char* s) { return s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8'; };
-    const size_t length = strlen(word);
-    return (length == 4 || length == 5) && square(word) && square(word + 2);
-}
-
+// The user's move in coordinate form is judged (and refused) as a usermove is.
 void moveOrUnknownWord(const char*, const char* word) {
     if (isMoveWord(word))
         answerUserMove(word);
@@ -173,20 +230,25 @@ const Command XboardCommands[] = {
     {"level", EXACT, xboardLevelCommand},
     {"st", EXACT, stCommand},
     {"time", EXACT, xboardTimeCommand},
-    // Sent by front ends, of no use to this engine: no pondering, thinking
-    // always shown, draw offers declined by silence, no hints, no book list,
-    // the opponent's name and rating, the server.
-    {"hard", EXACT, ignoreCommand},
-    {"easy", EXACT, ignoreCommand},
-    {"post", EXACT, ignoreCommand},
-    {"nopost", EXACT, ignoreCommand},
+    {"quit", EXACT, xboardQuitCommand},
+    {"analyze", EXACT, analyzeCommand},
+    {"exit", EXACT, exitCommand},
+    {".", EXACT, statusCommand},
+    {"hard", EXACT, hardCommand},
+    {"easy", EXACT, easyCommand},
+    {"post", EXACT, postCommand},
+    {"nopost", EXACT, nopostCommand},
+    {"hint", EXACT, hintCommand},
+    {"bk", EXACT, bookCommand},
+    {"option", EXACT, optionCommand},
+    // Sent by front ends, of no use to this engine: the opponent's name and
+    // rating, the server, draw offers (declined by silence), move now when
+    // the engine is not thinking.
     {"computer", EXACT, ignoreCommand},
     {"name", EXACT, ignoreCommand},
     {"rating", EXACT, ignoreCommand},
     {"ics", EXACT, ignoreCommand},
     {"draw", EXACT, ignoreCommand},
-    {"hint", EXACT, ignoreCommand},
-    {"bk", EXACT, ignoreCommand},
     {"?", EXACT, ignoreCommand},
 };
 
@@ -194,12 +256,15 @@ const EngineMode XboardMode = {XboardCommands,
                                int(sizeof XboardCommands / sizeof XboardCommands[0]),
                                true,
                                moveOrUnknownWord,
+                               readQueuedLine,
+                               thinkOnWhileIdle,
                                printXboardBanner,
-                               assumeSpeed,
+                               startListening,
                                prepareXboardClock,
                                ttClear,
                                announceResult,
                                protocolScore,
+                               printExpectedLine,
                                "# depth score time nodes move\n",
                                "# eval score = %i\n",
                                "# computer mates\n"};

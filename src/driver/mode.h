@@ -5,12 +5,16 @@
 #pragma once
 
 #include "driver/commands.h"
+#include "search/report.h"
 
 struct EngineMode {
     const Command* commands;  // rows tried before the console's table: the commands that differ
     int commandCount;
     bool exactWords;  // the console's table matched word for word (no command found inside a longer word)
     void (*otherWord)(const char* line, const char* word);  // a first word that no row matches
+    // The next line (at most 255 characters); false at the end of input.
+    bool (*readLine)(char line[256]);
+    void (*afterLine)();  // after each line carried out
     void (*printBanner)();
     void (*finishStartUp)();   // after the initial position is shown (the console: the speed check)
     void (*prepareClock)();    // before each search for a move: the move's budget and deadline
@@ -19,6 +23,7 @@ struct EngineMode {
     // the mode says of a game that has ended by rule.
     void (*announceEnd)(bool afterEngineMove);
     int (*thinkingScore)(int score);  // a search score as the thinking lines print it
+    void (*printLineMoves)(const SearchLine& line);  // the moves that end a thinking line
     const char* columnLine;    // the second header line of the thinking output
     const char* evalLine;      // after the answer to a user move, with the score
     const char* mateClaim;     // the answer to result after the engine has found a mate

@@ -6,23 +6,30 @@
 #include "board/position.h"
 #include "board/rounding.h"
 #include "driver/mode.h"
+#include "engine/lines.h"
 #include "search/limits.h"
 
+bool thinkingShown = true;
+
 namespace {
+
+// The longest line a thinking line shows.
+constexpr int SHOWN_LINE_MOVES = 24;
 
 // "#NPS: %f" with the speed estimate, then the column line; both are debug
 // lines in the front-end mode.
 void printSearchHeader() {
-    if (!debugLinesShown) return;
+    if (!debugLinesShown || !thinkingShown) return;
     printf("#NPS: %f\n", npsEstimate);
     fputs(engineMode->columnLine, stdout);
 }
 
-// "depth score centiseconds nodes " and the move text.
+// "depth score centiseconds nodes " and the moves.
 void printThinkingLine(const SearchLine& line) {
+    if (!thinkingShown) return;
     printf("%i %i %i %lu ", line.depth, engineMode->thinkingScore(line.score), toInteger(line.seconds * 100),
            (unsigned long)line.nodes);
-    printMoveLine(line.move);
+    engineMode->printLineMoves(line);
 }
 
 // Output is flushed at the end of every search.
@@ -31,3 +38,21 @@ void flushOutput() { fflush(stdout); }
 }  // namespace
 
 const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, flushOutput};
+
+void postCommand(const char*) { thinkingShown = true; }
+void nopostCommand(const char*) { thinkingShown = false; }
+
+void printFirstMove(const SearchLine& line) { printMoveLine(line.move); }
+
+void printExpectedLine(const SearchLine& line) {
+    // A fail-high comes while its move stands made on the board: the line
+    // behind it is not known yet.
+    Move moves[SHOWN_LINE_MOVES] = {line.move};
+    const int count = line.failHigh ? 1 : expectedLine(line.move, moves, SHOWN_LINE_MOVES);
+    for (int i = 0; i < count; i++) {
+        char text[6];
+        moveText(moves[i], text);
+        printf(i + 1 < count ? "%s " : "%s\n", text);
+    }
+    fflush(stdout);
+}

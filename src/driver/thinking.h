@@ -6,3 +6,14 @@
 #include "search/report.h"
 
 extern const SearchReport ThinkingReport;
+
+// Thinking lines are shown: always in the console, in the front-end mode
+// until "nopost" and again after "post".
+extern bool thinkingShown;
+void postCommand(const char* line);
+void nopostCommand(const char* line);
+
+// The moves of a thinking line: the console's its first move, the front-end
+// mode's the whole line the engine expects (engine/lines.h).
+void printFirstMove(const SearchLine& line);
+void printExpectedLine(const SearchLine& line);

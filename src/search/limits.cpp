@@ -21,6 +21,7 @@ int lastScore = 0;
 bool searchHasCheckpoints = false;
 uint32_t clockCheckCount = UINT32_MAX;
 bool searchStoppable = false;
+SearchProgress searchProgress = {0, 0, 0, 0};
 
 namespace {
 
@@ -30,7 +31,11 @@ bool searchEnded = false;  // a checkpoint has ended the search
 // Written by whichever thread reads the front end's input, read by the search.
 std::atomic<bool> stopRequest{false};
 
+void listenToNothing() {}
+
 }  // namespace
+
+void (*checkpointListener)() = listenToNothing;
 
 int clockMs() {
     static const auto start = std::chrono::steady_clock::now();
@@ -65,6 +70,7 @@ bool searchMustEnd() {
         clockCheckCount = UINT32_MAX;
         return false;
     }
+    if (!searchEnded) checkpointListener();
     // The clock is read only for a deadline, and only while no stop is asked for.
     if (!searchEnded && !stopRequested() && !(searchHasDeadline && clockMs() >= searchDeadlineMs)) {
         clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
@@ -73,6 +79,16 @@ bool searchMustEnd() {
     searchEnded = true;
     clockCheckCount = 0;
     return true;
+}
+
+void restartSearchClock(double seconds, int limitMs) {
+    searchStartMs = clockMs();
+    elapsedSeconds = 0.0;
+    const double budget = nodeBudgetFor(seconds, npsEstimate) + nodeCount;
+    nodeBudget = budget < MAX_NODE_BUDGET ? budget : MAX_NODE_BUDGET;
+    armCheckpoints(limitMs);
+    // The next checkpoint comes as soon as it would have.
+    clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
 }
 
 void resetSearchState() {
@@ -92,4 +108,6 @@ void resetSearchState() {
     disarmCheckpoints();
     clearStopRequest();
     searchReport = &SilentReport;
+    checkpointListener = listenToNothing;
+    searchProgress = {0, 0, 0, 0};
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 // Milliseconds since the process started.
 int clockMs();
 
@@ -69,6 +71,28 @@ extern bool searchStoppable;
 void requestStop();
 void clearStopRequest();
 bool stopRequested();
+
+// Called at every checkpoint, before the request and the clock are read: a
+// front end that reads its input while the engine thinks looks at it there,
+// and may ask the search to stop or give it a clock. Does nothing unless a
+// front end installs its own.
+extern void (*checkpointListener)();
+
+// Gives the running search a clock from now on, as if it had begun now: the
+// budget of seconds (on top of the nodes it has counted) and a hard limit
+// (or NO_TIME_LIMIT). For a search that thought without one until now (a
+// ponder search whose expected move has come).
+void restartSearchClock(double seconds, int limitMs);
+
+// Where the running search stands, for a front end's status line: the
+// iteration under way, the root moves searched in it of all, the move at hand.
+struct SearchProgress {
+    int depth;
+    int movesSearched;
+    int moveCount;
+    Move move;
+};
+extern SearchProgress searchProgress;
 
 // Arms the checkpoints of a search that began at searchStartMs, with a hard
 // limit (or NO_TIME_LIMIT) and the stop request if searchStoppable.

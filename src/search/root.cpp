@@ -24,6 +24,7 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
                                   Move* list, int count, Move first) {
     const uint64_t rootKey = board[BOARD_KEY];
     RootIteration it;
+    searchProgress = {depth, 0, count, first};
     makeMove(board, pieces, first, side, 1, previousMove);
     int16_t s = int16_t(
         -alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
@@ -37,12 +38,14 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
     // earlier entry in the list has raised the best to by then.
     const int16_t firstScore = it.best;
     int16_t& best = it.best;
+    searchProgress.movesSearched = 1;
     for (int j = 0; j < count; j++) {
         const Move m = list[j];
         if (sameMove(m, first)) {
             list[j] = setMoveScore(m, firstScore);
             continue;
         }
+        searchProgress.move = m;
         makeMove(board, pieces, m, side, 1, previousMove);
         int16_t v;
         if (openWindow) {
@@ -61,6 +64,7 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
             }
         }
         unmakeMove(board, pieces, m, side, 1, rootKey);
+        searchProgress.movesSearched++;
         if (searchAborted) break;
         if (v > best) {
             best = v;

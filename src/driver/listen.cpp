@@ -1,0 +1,284 @@
+#include "driver/listen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/game.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "board/zobrist.h"
+#include "book/polyglot.h"
+#include "driver/commands.h"
+#include "driver/gameflow.h"
+#include "driver/input.h"
+#include "driver/mode.h"
+#include "driver/thinking.h"
+#include "engine/game.h"
+#include "engine/lines.h"
+#include "engine/rules.h"
+#include "search/limits.h"
+
+bool analysisMode = false;
+bool ponderingOn = false;
+bool searchCancelled = false;
+
+namespace {
+
+SearchKind searchKind = THINKING;
+bool searching = false;
+bool ponderDue = false;  // the engine has moved since it last pondered
+bool ponderHit = false;  // the expected move came while the engine pondered
+Move ponderMove = 0;
+
+// The position the running search began from, for the commands that look at
+// it while the game board holds the search's own lines.
+struct Position {
+    Board board;
+    PieceMap pieces;
+    int side;
+    Move previous;
+};
+Position searchRoot;
+// The diagram of the position after the expected move, shown when it comes.
+Position expectedPosition;
+
+// The position analysed last, and whether that search ran to its end.
+uint64_t analysedKey = 0;
+int analysedPly = -1;
+bool analysisComplete = false;
+
+// A search with no clock: analysis and pondering end by a line of input.
+constexpr double ENDLESS_SECONDS = 1e9;
+
+Position gamePosition() {
+    Position p;
+    memcpy(p.board, gameBoard, sizeof p.board);
+    memcpy(p.pieces, gamePieces, sizeof p.pieces);
+    p.side = sideToMove;
+    p.previous = lastMove;
+    return p;
+}
+
+// The position the commands of the moment speak of.
+Position currentPosition() { return searching ? searchRoot : gamePosition(); }
+
+[[noreturn]] void quitNow() {
+    fflush(stdout);
+    std::_Exit(0);
+}
+
+bool firstWord(const std::string& line, char word[256]) { return sscanf(line.c_str(), "%255s", word) == 1; }
+
+// The move word of a usermove line or a bare move, else nullptr.
+const char* userMoveWord(const std::string& line, char word[256], char move[256]) {
+    if (strcmp(word, "usermove") == 0) return sscanf(line.c_str(), "usermove %255s", move) == 1 ? move : nullptr;
+    return isMoveWord(word) ? word : nullptr;
+}
+
+bool inList(const char* word, const char* const* list) {
+    for (; *list; list++)
+        if (strcmp(word, *list) == 0) return true;
+    return false;
+}
+
+// Carried out at once, whatever the engine is thinking about.
+const char* const Harmless[] = {"time",     "otim",     "post", "nopost", "hard",  "easy",  ".",
+                                "hint",     "bk",       "computer", "name", "rating", "ics", "random",
+                                "white",    "black",    "accepted", "rejected", "draw", "cores", nullptr};
+// End the engine's own search without a move: the game is not what it was.
+const char* const GameChanging[] = {"force", "new", "setboard", "undo", "remove", "result", "edit", nullptr};
+
+bool linesInTurn = true;  // no line older than the one looked at waits
+
+void cancelSearch() {
+    searchCancelled = true;
+    requestStop();
+}
+
+// One waiting line; true when it has been dealt with and leaves the queue.
+bool considerLine(const std::string& line) {
+    char word[256], move[256];
+    if (!firstWord(line, word)) return linesInTurn;  // a blank line: nothing to wait for
+    if (strcmp(word, "quit") == 0) quitNow();
+    if (strcmp(word, "?") == 0) {
+        // Move now: only the engine's own search has a move to make.
+        if (searchKind == THINKING) requestStop();
+        return true;
+    }
+    if (searchKind == PONDERING && linesInTurn) {
+        const char* played = userMoveWord(line, word, move);
+        char expected[6];
+        moveText(ponderMove, expected);
+        if (played && strcmp(played, expected) == 0) {
+            // The expected move: the search goes on as the engine's own, on
+            // the clock from now.
+            searchKind = THINKING;
+            ponderHit = true;
+            printBoard(expectedPosition.board, expectedPosition.pieces);
+            engineReplied = 1;
+            engineMode->prepareClock();
+            restartSearchClock(moveTimeBudget, moveTimeLimitMs);
+            moveTimeLimitMs = NO_TIME_LIMIT;
+            return true;
+        }
+    }
+    const bool harmless = inList(word, Harmless) || (searchKind != THINKING && strcmp(word, "ping") == 0);
+    if (harmless && linesInTurn) {
+        handleLine(line.c_str());
+        if (searchKind == PONDERING && !ponderingOn) cancelSearch();  // "easy"
+        return true;
+    }
+    // Pondering and analysis are for the game as it was: any other line ends
+    // them. The engine's own move is cancelled only by a line that changes the game.
+    if (searchKind != THINKING || inList(word, GameChanging)) cancelSearch();
+    linesInTurn = false;
+    return false;
+}
+
+// An analysis of the game position as it stands; false when a waiting line
+// ended it, true when it ended by itself.
+bool analyse() {
+    const int bookInUse = bookEnabled;
+    bookEnabled = 0;  // analysis searches; it never answers from the book
+    moveTimeBudget = ENDLESS_SECONDS;
+    moveTimeLimitMs = NO_TIME_LIMIT;
+    // Analysis goes as deep as the engine can, whatever the last game's sd.
+    const int depthLimit = searchDepth;
+    searchDepth = DEFAULT_SEARCH_DEPTH;
+    analysedKey = positionKey(gameBoard, sideToMove, lastMove);
+    analysedPly = gamePly;
+    thinkAs(ANALYSING);
+    searchDepth = depthLimit;
+    bookEnabled = bookInUse;
+    // A search that spent even its endless budget starts again; one that ran
+    // to the deepest iteration is done until the position changes.
+    analysisComplete = !searchCancelled && !searchAborted;
+    return !searchCancelled;
+}
+
+// Thinks on the reply the engine expects, on the record until it comes or
+// another line does.
+void ponder() {
+    ponderMove = tableMove();
+    if (!ponderMove) return;
+    playUserMove(ponderMove);
+    if (gameEnd(false) != GAME_GOES_ON) {  // nothing to think about
+        takeBackPly();
+        return;
+    }
+    expectedPosition = gamePosition();
+    if (thinkingShown) {
+        char text[6];
+        moveText(ponderMove, text);
+        printf("Hint: %s\n", text);
+    }
+    moveTimeBudget = ENDLESS_SECONDS;
+    moveTimeLimitMs = NO_TIME_LIMIT;
+    ponderHit = false;
+    const Decision answer = thinkAs(PONDERING);
+    if (!ponderHit) {
+        takeBackPly();  // the expected move did not come; the line that did waits
+        return;
+    }
+    // The user's move is the expected one; the answer is as to any other.
+    if (searchCancelled) return;
+    if (!answer.move) {
+        engineMode->announceEnd(false);
+        return;
+    }
+    playEngineMove(answer.move);
+    printAnswer(answer.move);
+}
+
+}  // namespace
+
+Decision thinkAs(SearchKind kind) {
+    searchKind = kind;
+    searching = true;
+    searchCancelled = false;
+    searchRoot = gamePosition();
+    clearStopRequest();
+    const Decision answer = think();
+    searching = false;
+    return answer;
+}
+
+void listenWhileThinking() {
+    if (!inputWaiting()) return;
+    linesInTurn = true;
+    if (visitWaitingLines(considerLine)) quitNow();  // the input has ended
+}
+
+void noteEngineMove() { ponderDue = true; }
+
+void thinkOnWhileIdle() {
+    for (;;) {
+        if (analysisMode) {
+            const bool same = analysedKey == positionKey(gameBoard, sideToMove, lastMove) && analysedPly == gamePly;
+            if (same && analysisComplete) return;
+            if (!analyse()) return;
+            continue;
+        }
+        if (!ponderDue) return;
+        ponderDue = false;
+        if (!ponderingOn || forceMode) return;
+        ponder();
+    }
+}
+
+void statusCommand(const char*) {
+    if (!searching || searchKind != ANALYSING) return;
+    char text[6] = "";
+    if (searchProgress.move) moveText(searchProgress.move, text);
+    printf("stat01: %d %lu %d %d %d %s\n", (clockMs() - searchStartMs) / 10, (unsigned long)nodeCount,
+           searchProgress.depth, searchProgress.moveCount - searchProgress.movesSearched, searchProgress.moveCount,
+           text);
+}
+
+void analyzeCommand(const char*) {
+    analysisMode = true;
+    analysisComplete = false;
+}
+
+void exitCommand(const char*) { analysisMode = false; }
+void hardCommand(const char*) { ponderingOn = true; }
+void easyCommand(const char*) { ponderingOn = false; }
+
+void hintCommand(const char*) {
+    Position p = currentPosition();
+    // Pondering, the hint is the move the engine waits for.
+    const Move hint = searching && searchKind == PONDERING ? ponderMove
+                                                            : tableMoveIn(p.board, p.pieces, p.side, p.previous);
+    if (!hint) return;
+    char text[6];
+    moveText(hint, text);
+    printf("Hint: %s\n", text);
+}
+
+void bookCommand(const char*) {
+    Position p = currentPosition();
+    BookChoice choices[BOOK_MAX_ENTRIES];
+    const int count = listBookMoves(p.board, p.pieces, p.side, p.previous, choices, BOOK_MAX_ENTRIES);
+    Move legal[MAX_MOVES];
+    const int legalCount = generateMoves(p.board, p.pieces, legal, p.side, p.previous);
+    long total = 0;
+    int shown = 0;
+    for (int i = 0; i < count; i++)
+        for (int j = 0; j < legalCount; j++)
+            if (sameMove(choices[i].move, legal[j])) {
+                choices[shown++] = choices[i];
+                total += choices[i].weight;
+                break;
+            }
+    for (int i = 0; i < shown; i++) {
+        char text[6];
+        moveText(choices[i].move, text);
+        printf("\t%s %ld%% (weight %d)\n", text, total ? (100L * choices[i].weight + total / 2) / total : 0L,
+               choices[i].weight);
+    }
+    if (shown == 0) printf("\tno book moves for this position\n");
+    printf("\n");
+}

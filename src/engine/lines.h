@@ -1,0 +1,18 @@
+// What the transposition table says of the game position: the move it holds
+// for the side to move, and the line of play it expects from there.
+#pragma once
+
+#include "board/types.h"
+
+// The table's move for a position as the legal move the generator makes of
+// it; 0 when the table holds none or none that is legal there.
+Move tableMoveIn(uint64_t* board, uint64_t* pieces, int side, Move previousMove);
+// The same for the game position.
+Move tableMove();
+
+// The line the search expects, first the given move (legal in the game
+// position), then the table's move of each position after it while that
+// move is legal there; it stops at a position met before on the line, at a
+// missing entry, or after max moves. Writes the moves into line and returns
+// how many.
+int expectedLine(Move first, Move* line, int max);
