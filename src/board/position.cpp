@@ -16,6 +16,8 @@ const char PlacementAlphabet[] = "  PNBRQK  pnbrqk/12345678";
 
 bool debugLinesShown = true;
 
+void resetDebugLines() { debugLinesShown = true; }
+
 void readPlacement(const char* placement, uint64_t* board, uint64_t* pieces) {
     int rankBase = 56, file = 0, ranksToCome = 7;
     for (const char* c = placement; *c; c++) {

@@ -23,6 +23,8 @@ void readPlacement(const char* placement, uint64_t* board, uint64_t* pieces);
 // Lines that begin with "#" are debug output for a front end: diagrams, book
 // and table notes, search headers. Printed unless a front end turns them off.
 extern bool debugLinesShown;
+// As a freshly started engine has them: shown.
+void resetDebugLines();
 
 // The "#" diagram, flushed; nothing when debug lines are off.
 void printBoard(const uint64_t* board, const uint64_t* pieces);

@@ -17,6 +17,7 @@
 
 inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetGamePosition();
+    resetDebugLines();
     resetSearchState();
     ttReset();
     resetGameRecord();
