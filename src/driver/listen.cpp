@@ -214,6 +214,16 @@ void listenWhileThinking() {
 
 void noteEngineMove() { ponderDue = true; }
 
+void resetListening() {
+    analysisMode = ponderingOn = searchCancelled = false;
+    searchKind = THINKING;
+    searching = ponderDue = ponderHit = false;
+    ponderMove = 0;
+    analysedKey = 0;
+    analysedPly = -1;
+    analysisComplete = false;
+}
+
 void thinkOnWhileIdle() {
     for (;;) {
         if (analysisMode) {

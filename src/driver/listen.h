@@ -38,6 +38,9 @@ void thinkOnWhileIdle();
 // The engine has played a move of its own: pondering may follow.
 void noteEngineMove();
 
+// As a freshly started engine listens: no analysis, no pondering.
+void resetListening();
+
 // The mode's commands of thinking: "." in analysis prints the search's
 // status line; analyze and exit enter and leave analysis; hard and easy turn
 // pondering on and off; hint gives the move the engine expects; bk lists the

@@ -41,6 +41,7 @@ const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, flush
 
 void postCommand(const char*) { thinkingShown = true; }
 void nopostCommand(const char*) { thinkingShown = false; }
+void resetThinking() { thinkingShown = true; }
 
 void printFirstMove(const SearchLine& line) { printMoveLine(line.move); }
 

@@ -12,6 +12,8 @@ extern const SearchReport ThinkingReport;
 extern bool thinkingShown;
 void postCommand(const char* line);
 void nopostCommand(const char* line);
+// As a freshly started engine has them: shown.
+void resetThinking();
 
 // The moves of a thinking line: the console's its first move, the front-end
 // mode's the whole line the engine expects (engine/lines.h).

@@ -9,8 +9,10 @@
 #include "board/position.h"
 #include "driver/clock.h"
 #include "driver/gameflow.h"
+#include "driver/listen.h"
 #include "driver/mode.h"
 #include "driver/selftest.h"
+#include "driver/thinking.h"
 #include "engine/game.h"
 #include "search/limits.h"
 #include "search/tt.h"
@@ -22,6 +24,8 @@ inline void startFreshEngine(bool xboard, int tableMegabytes) {
     ttReset();
     resetGameRecord();
     resetGameFlow();
+    resetListening();
+    resetThinking();
     resetClocks();
     chooseMode(xboard);
     memoryMB = tableMegabytes;

@@ -4,13 +4,17 @@
 // front-end mode, any other in the console mode. Every input starts from a
 // freshly started engine (fresh_engine.h). Searches are kept to a few
 // thousand nodes and a second so the time goes into input handling; commands
-// that end the process are passed over.
+// that end the process are passed over. In the front-end mode each line is
+// followed by what the mode does between lines (analysis, pondering), and a
+// search that would think without end stops after a few thousand nodes as if
+// a line had come.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "board/attacks.h"
 #include "driver/commands.h"
+#include "driver/listen.h"
 #include "driver/mode.h"
 #include "fresh_engine.h"
 
@@ -18,6 +22,7 @@ namespace {
 
 constexpr double FUZZ_SPEED = 3000.0;  // nodes per second the searches assume
 constexpr int FUZZ_TABLE_MB = 1;
+constexpr uint32_t FUZZ_ENDLESS_NODES = 3000;  // where an analysis or a ponder search stops
 
 bool endsProcess(const char* line) {
     char word[256] = "";
@@ -36,9 +41,21 @@ void prepareFuzzClock() {
     engineMode = &FuzzXboardMode;
 }
 
+// Stands in for the mode's listener, which reads the input's queue: the
+// input here is the fuzzer's, line by line.
+void stopEndlessSearches() {
+    if (nodeCount < FUZZ_ENDLESS_NODES) return;
+    searchCancelled = true;
+    requestStop();
+}
+
 void startInput(bool xboard) {
     startFreshEngine(xboard, FUZZ_TABLE_MB);
-    if (xboard) engineMode = &FuzzXboardMode;
+    if (xboard) {
+        engineMode = &FuzzXboardMode;
+        searchStoppable = true;
+        checkpointListener = stopEndlessSearches;
+    }
     npsEstimate = measuredNps = FUZZ_SPEED;
 }
 
@@ -51,6 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     chooseMode(true);
     FuzzXboardMode = *engineMode;
     FuzzXboardMode.prepareClock = prepareFuzzClock;
+    FuzzXboardMode.readLine = nullptr;  // the fuzzer's input is read here
     return 0;
 }
 
@@ -70,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line[n] = 0;
         if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
         npsEstimate = measuredNps = FUZZ_SPEED;
-        if (!endsProcess(line)) handleLine(line);
+        if (endsProcess(line)) continue;
+        handleLine(line);
+        engineMode->afterLine();
     }
     return 0;
 }
