@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,9 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
     std::string inputPath = dir + "/input.txt", errorsPath = dir + "/errors.txt";
     writeFile(inputPath, input);
     if (bookBytes) writeFile(dir + "/book.bin", *bookBytes);
+    const bool choosesBook = bookBytes || std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) {
+                                 return a == "--book" || a == "--no-book";
+                             });
 
     int out[2];
     if (pipe(out) != 0) return run;
@@ -64,6 +68,7 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
         close(out[0]);
         close(out[1]);
         std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+        if (!choosesBook) argv.push_back(const_cast<char*>("--no-book"));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(binary.c_str(), argv.data());

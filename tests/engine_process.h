@@ -15,7 +15,9 @@ struct EngineRun {
 // Starts binary in a fresh empty working directory (no book.bin there unless
 // bookBytes is given, in which case they are written to book.bin first).
 // The arguments follow the program name; with separateErrors standard error
-// lands in errors instead of output.
+// lands in errors instead of output. The test chooses the book: bookBytes, or
+// --book or --no-book among the arguments; otherwise --no-book comes first on
+// the command line, so a book installed on the machine never answers.
 EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
                     const std::string* bookBytes = nullptr, const std::vector<std::string>& arguments = {},
                     bool separateErrors = false);

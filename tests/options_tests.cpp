@@ -39,13 +39,14 @@ class Options : public ::testing::TestWithParam<const char*> {
                   const std::string* bookBytes = nullptr) {
         return runEngine(GetParam(), input, 60, bookBytes, arguments, true);
     }
-    std::string usageLine() const { return "Usage: " + name() + " [--xboard] [--book PATH]\n"; }
+    std::string usageLine() const { return "Usage: " + name() + " [--xboard] [--book PATH | --no-book]\n"; }
 };
 
 TEST_P(Options, HelpPrintsOnlyTheUsage) {
     EngineRun r = run({"--help"});
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.output.compare(0, usageLine().size(), usageLine()), 0) << r.output;
+    EXPECT_NE(r.output.find("\n  --no-book    play without an opening book"), std::string::npos) << r.output;
     // Nothing of the start-up: no banner, no diagram, no speed check, no prompt.
     EXPECT_EQ(r.output.find("a chess engine for xboard"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("#NPS"), std::string::npos) << r.output;
@@ -76,6 +77,10 @@ TEST_P(Options, BadCommandLinesExitWithStatusTwo) {
         {{"--xboard", "--foo"}, "unknown option: --foo"},  // read before the mode starts
         {{"--book"}, "option --book needs a value"},
         {{"--xboard", "--book"}, "option --book needs a value"},
+        {{"--no-book", "book.bin"}, "unknown option: book.bin"},  // takes no value
+        // A book named and none asked for, in either order.
+        {{"--no-book", "--book", "book.bin"}, "options --book and --no-book contradict each other"},
+        {{"--book", "book.bin", "--xboard", "--no-book"}, "options --book and --no-book contradict each other"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -93,6 +98,34 @@ TEST_P(Options, BookInTheWorkingDirectoryWithoutTheOption) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.output.find("# Bookmove:move a2a3\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.errors, "");
+}
+
+// --no-book: the first move is searched although book.bin is in the working
+// directory, and the probe says what it says when no book file exists at all;
+// both modes.
+TEST_P(Options, NoBookSearchesTheFirstMove) {
+    const std::string book = a2a3Book();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string session, searchHeader;
+    };
+    const Case cases[] = {
+        {{"--no-book"}, FirstMoveSession, "\ndepth score time nodes move\n"},
+        {{"--xboard", "--no-book"},
+         "xboard\nprotover 2\nsd 2\nlevel 40 5 0\nnew\ngo\nquit\n",
+         "\n# depth score time nodes move\n"},
+    };
+    for (const Case& c : cases) {
+        EngineRun r = run(c.arguments, c.session, &book);
+        EXPECT_EQ(r.exitStatus, 0) << c.arguments[0];
+        const size_t probe = r.output.find("# no book.bin found\n"), header = r.output.find(c.searchHeader, probe);
+        EXPECT_NE(probe, std::string::npos) << r.output;
+        EXPECT_NE(header, std::string::npos) << r.output;
+        EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;
+        EXPECT_EQ(r.output.find("# Bookmove:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("a2a3"), std::string::npos) << r.output;
+        EXPECT_EQ(r.errors, "") << c.arguments[0];
+    }
 }
 
 TEST_P(Options, BookOptionComesBeforeTheWorkingDirectory) {

@@ -397,7 +397,7 @@ EngineRun runWatched(const char* binary, const std::string& input, std::vector<A
         dup2(out[1], 2);
         close(out[0]);
         close(out[1]);
-        execl(binary, binary, "--xboard", static_cast<char*>(nullptr));
+        execl(binary, binary, "--no-book", "--xboard", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     initSliderTables();
     initLeaperTables();
     ttResize();
-    if (bookEnabled) openChosenBook(options.bookPath);
+    // Without a book the probe still runs and says it found none, exactly as
+    // when no book file exists.
+    if (bookEnabled && !options.noBook) openChosenBook(options.bookPath);
     engineMode->printBanner();
     setupPosition(INITIAL_POSITION);
     printBoard(gameBoard, gamePieces);

@@ -9,13 +9,14 @@ namespace {
 void printUsage(FILE* stream) {
     const char* name = programName();
     fprintf(stream,
-            "Usage: %s [--xboard] [--book PATH]\n"
+            "Usage: %s [--xboard] [--book PATH | --no-book]\n"
             "       %s --help | --version\n"
             "\n"
             "  --xboard     front-end mode: the xboard protocol's rules (for xboard and\n"
             "               tournament managers); without it the console engine\n"
             "  --book PATH  Polyglot opening book to use (default: book.bin in the working\n"
             "               directory, else the installed book)\n"
+            "  --no-book    play without an opening book, whatever book files there are\n"
             "  --help       print this help and exit\n"
             "  --version    print the name and version and exit\n",
             name, name);
@@ -46,9 +47,14 @@ Options readOptions(int argc, char** argv) {
         } else if (strcmp(a, "--book") == 0) {
             if (i + 1 >= argc) refuse("option --book needs a value", "");
             options.bookPath = argv[++i];
+        } else if (strcmp(a, "--no-book") == 0) {
+            options.noBook = true;
         } else {
             refuse("unknown option: ", a);
         }
     }
+    // Either order: a book named and no book asked for at once is a mistake in
+    // the command line, not a choice one of them should win silently.
+    if (options.noBook && options.bookPath) refuse("options --book and --no-book contradict each other", "");
     return options;
 }

@@ -5,7 +5,9 @@
 # into a prefix of its own with a book, and the checks of what was laid out:
 # both programs run, xboard's engine-list entry starts an engine that completes
 # the hand-shake, the manual page renders without warnings, the installed book
-# is found without --book, and `make uninstall` leaves nothing behind.
+# is found without --book, the copy's black-box tests pass against those very
+# programs while their book is installed, and `make uninstall` leaves nothing
+# behind.
 #   check_install.sh SOURCE_DIR [JOBS]
 set -uo pipefail
 
@@ -172,6 +174,28 @@ for bits in 64 32; do
     grep -q '# Bookmove:move [a-h][1-8][a-h][1-8]' <<<"$out" && pass "installed tarnok$bits plays from the installed book" ||
         fail "installed tarnok$bits found no book in an empty directory:"$'\n'"$(tail -n 5 <<<"$out")"
 done
+
+# 4. The tests that start the programs (ctest label "blackbox": the black-box
+# tests, the soak, the memcheck runs) pass on a machine with a book installed:
+# the copy's own build, whose programs are the installed ones and fall back on
+# the book just installed, built with its tests and run as the user. The
+# xboard matches are left out: they give the engines the GNU Chess book in
+# their working directory, which comes before any installed book.
+out=$(run_as_user cmake -S "$tree" -B "$tree/build" -DTARNOK_PROGRAMS_ONLY=OFF 2>&1 &&
+    run_as_user cmake --build "$tree/build" -j "$jobs" --target blackbox_tests selfplay 2>&1) ||
+    fail "building the copy's black-box tests:"$'\n'"$(tail -n 20 <<<"$out")"
+for bits in 64 32; do
+    cmp -s "$tree/build/tarnok$bits" "$prefix/games/tarnok$bits" ||
+        fail "the copy's build/tarnok$bits is not the installed program"
+done
+out=$(cd "$tree/build" && run_as_user ctest -L blackbox -j "$jobs" --timeout 300 --no-tests=error --output-on-failure 2>&1)
+status=$?
+summary=$(grep -E '^[0-9]+% tests passed' <<<"$out")
+if [ $status -eq 0 ]; then
+    pass "with the book installed at the prefix: $summary"
+else
+    fail "with the book installed at the prefix: ${summary:-ctest status $status}"$'\n'"$(sed -n '/tests FAILED:/,$p' <<<"$out" | head -n 40)"
+fi
 check_uninstall "$prefix"
 [ ! -e "$prefix/share/games/tarnok" ] || fail "the book's directory is left after uninstall"
 

@@ -245,7 +245,8 @@ struct Engine {
     bool mayReportMate = false;      // after "result" it may print "computer mates"
 };
 
-// Started in a fresh empty directory, so no book.bin is found.
+// Started without a book (not even one installed on the machine), in a fresh
+// empty directory.
 bool startEngine(Engine& e, const std::string& binary) {
     char pattern[] = "/tmp/tarnok-soak-XXXXXX";
     if (!mkdtemp(pattern)) return false;
@@ -260,7 +261,7 @@ bool startEngine(Engine& e, const std::string& binary) {
         dup2(toEngine[0], 0);
         dup2(fromEngine[1], 1);
         dup2(fromEngine[1], 2);
-        execl(binary.c_str(), binary.c_str(), (char*)nullptr);
+        execl(binary.c_str(), binary.c_str(), "--no-book", (char*)nullptr);
         _exit(127);
     }
     close(toEngine[0]);

@@ -132,7 +132,9 @@ second=$(engineCommand "$second")
 
 # One xboard match of $2 games in directory $1: the scratch directory is the
 # engines' working directory (with the book) and xboard's home (its settings
-# file lands there, not in the user's).
+# file lands there, not in the user's). Tarnok takes a book.bin in its working
+# directory before a book installed with it, so the GNU Chess book plays on
+# every machine, whatever is installed at the prefix.
 playMatch() {
     local dir=$1 count=$2 attempt
     local perMatchLimit=$limit
