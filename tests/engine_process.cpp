@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -40,8 +41,47 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds,
-                    const std::string* bookBytes, const std::vector<std::string>& arguments, bool separateErrors) {
+namespace {
+
+// Reads what the engine prints until the end of its output, the deadline or,
+// with a token, the line "pong TOKEN", which is taken out of the output.
+// Returns false when the output has ended (or the time is up).
+bool readOutput(int fd, EngineRun& run, std::chrono::steady_clock::time_point deadline, const std::string& token,
+                std::chrono::steady_clock::time_point start, std::vector<Arrival>* arrivals) {
+    const std::string pong = token.empty() ? "" : "pong " + token + "\n";
+    size_t searchedTo = run.output.size();
+    char buffer[65536];
+    for (;;) {
+        const int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (left <= 0) {
+            run.timedOut = true;
+            return false;
+        }
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, left) <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        run.output.append(buffer, size_t(n));
+        bool answered = false;
+        if (!pong.empty()) {
+            const size_t at = run.output.find(pong, searchedTo >= pong.size() ? searchedTo - pong.size() : 0);
+            if (at != std::string::npos && (at == 0 || run.output[at - 1] == '\n')) {
+                run.output.erase(at, pong.size());
+                answered = true;
+            }
+            searchedTo = run.output.size();
+        }
+        if (arrivals)
+            arrivals->push_back(
+                {run.output.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+        if (answered) return true;
+    }
+}
+
+EngineRun runProcess(const std::string& binary, const std::string& input, int timeoutSeconds,
+                     const std::string* bookBytes, const std::vector<std::string>& arguments, bool separateErrors,
+                     bool paced, std::vector<Arrival>* arrivals) {
     EngineRun run;
     std::string dir = makeScratchDirectory();
     std::string inputPath = dir + "/input.txt", errorsPath = dir + "/errors.txt";
@@ -51,13 +91,13 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
                                  return a == "--book" || a == "--no-book";
                              });
 
-    int out[2];
-    if (pipe(out) != 0) return run;
+    int out[2], in[2];
+    if (pipe(out) != 0 || pipe(in) != 0) return run;
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        int in = open(inputPath.c_str(), O_RDONLY);
-        dup2(in, 0);
+        dup2(paced ? in[0] : open(inputPath.c_str(), O_RDONLY), 0);
         dup2(out[1], 1);
         if (separateErrors) {
             int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -65,8 +105,7 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
         } else {
             dup2(out[1], 2);
         }
-        close(out[0]);
-        close(out[1]);
+        for (int fd : {out[0], out[1], in[0], in[1]}) close(fd);
         std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
         if (!choosesBook) argv.push_back(const_cast<char*>("--no-book"));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -75,22 +114,27 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
         _exit(127);
     }
     close(out[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    char buffer[65536];
-    for (;;) {
-        int left = int(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) {
-            run.timedOut = true;
-            kill(pid, SIGKILL);
-            break;
+    close(in[0]);
+    const auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    bool running = true;
+    if (paced) {
+        // A writer to a process that has gone must not die of it.
+        signal(SIGPIPE, SIG_IGN);
+        std::istringstream lines(input);
+        int sent = 0;
+        for (std::string line; running && std::getline(lines, line);) {
+            std::string word;
+            std::istringstream(line) >> word;
+            const std::string token = "tarnok-pace-" + std::to_string(sent++);
+            const std::string text = line + "\n" + (word == "quit" ? "" : "ping " + token + "\n");
+            if (write(in[1], text.data(), text.size()) != ssize_t(text.size())) break;
+            if (word == "quit") break;
+            running = readOutput(out[0], run, deadline, token, start, arrivals);
         }
-        pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, left) <= 0) continue;
-        ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.output.append(buffer, size_t(n));
     }
+    close(in[1]);
+    if (running || !run.timedOut) readOutput(out[0], run, deadline, "", start, arrivals);
+    if (run.timedOut) kill(pid, SIGKILL);
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -106,6 +150,19 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
     if (bookBytes) unlink((dir + "/book.bin").c_str());
     rmdir(dir.c_str());
     return run;
+}
+
+}  // namespace
+
+EngineRun runEngine(const std::string& binary, const std::string& input, int timeoutSeconds,
+                    const std::string* bookBytes, const std::vector<std::string>& arguments, bool separateErrors) {
+    return runProcess(binary, input, timeoutSeconds, bookBytes, arguments, separateErrors, false, nullptr);
+}
+
+EngineRun runPaced(const std::string& binary, const std::string& input, int timeoutSeconds,
+                   const std::string* bookBytes, const std::vector<std::string>& arguments,
+                   std::vector<Arrival>* arrivals, bool separateErrors) {
+    return runProcess(binary, input, timeoutSeconds, bookBytes, arguments, separateErrors, true, arrivals);
 }
 
 std::string afterStartup(const std::string& output) {

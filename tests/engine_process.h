@@ -22,5 +22,20 @@ EngineRun runEngine(const std::string& binary, const std::string& input, int tim
                     const std::string* bookBytes = nullptr, const std::vector<std::string>& arguments = {},
                     bool separateErrors = false);
 
+// How much of the output had arrived, and when (seconds after the start).
+struct Arrival {
+    size_t size;
+    double seconds;
+};
+
+// The same, in the front-end mode, the way a front end that waits for every
+// answer drives the engine: each line of input, then "ping" with a word of
+// the runner's own, and the next line only once its "pong" has come (those
+// pongs are left out of the output); nothing after "quit". With arrivals,
+// notes when each piece of the output came.
+EngineRun runPaced(const std::string& binary, const std::string& input, int timeoutSeconds = 60,
+                   const std::string* bookBytes = nullptr, const std::vector<std::string>& arguments = {},
+                   std::vector<Arrival>* arrivals = nullptr, bool separateErrors = false);
+
 // The output after the start-up block (banner, initial diagram, speed-check line).
 std::string afterStartup(const std::string& output);

@@ -2,6 +2,7 @@
 // each case checks the exit status, standard output and standard error apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,9 +36,13 @@ std::string programName(const std::string& path) { return path.substr(path.rfind
 class Options : public ::testing::TestWithParam<const char*> {
   protected:
     std::string name() const { return programName(GetParam()); }
+    // The front-end mode reads its input while it thinks, so a session there
+    // waits for each answer, as a front end does.
     EngineRun run(const std::vector<std::string>& arguments, const std::string& input = "quit\n",
                   const std::string* bookBytes = nullptr) {
-        return runEngine(GetParam(), input, 60, bookBytes, arguments, true);
+        const bool mode = std::find(arguments.begin(), arguments.end(), "--xboard") != arguments.end();
+        return mode ? runPaced(GetParam(), input, 60, bookBytes, arguments, nullptr, true)
+                    : runEngine(GetParam(), input, 60, bookBytes, arguments, true);
     }
     std::string usageLine() const { return "Usage: " + name() + " [--xboard] [--book PATH | --no-book]\n"; }
 };

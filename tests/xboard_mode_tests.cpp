@@ -135,24 +135,30 @@ const std::string FeatureLines =
     "feature time=1\n"
     "feature memory=1\n"
     "feature sigint=0\n"
-    "feature analyze=0\n"
+    "feature analyze=1\n"
     "feature colors=0\n"
     "feature reuse=1\n"
     "feature san=0\n"
     "feature debug=1\n"
     "feature nps=0\n"
     "feature variants=\"normal\"\n"
+    "feature option=\"Use Book -check 1\"\n"
+    "feature option=\"Book File -file \"\n"
+    "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
 
 const std::regex SearchHeader(R"(#NPS: \d+\.\d{6})");
-const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?))");
+// Depth, score, centiseconds, nodes, and the line the engine expects.
+const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)((?: [a-h][1-8][a-h][1-8][qrbn]?)*))");
 const std::regex EvalLine(R"(# eval score = -?\d+)");
 // The only kinds of line a front end may see: comments, features, moves,
-// answers to ping, refusals, results, thinking lines and blank lines.
+// answers to ping, refusals, results, hints, status and book lines, thinking
+// lines and blank lines.
 const std::regex KnownLine(
-    R"(#.*|feature .*|move [a-h][1-8][a-h][1-8][qrbn]?|pong( .*)?|Illegal move: .*|Error \(unknown command\): .*|)"
-    R"(tellusererror Illegal position|(1-0|0-1|1/2-1/2) \{[A-Za-z ]+\}|)"
-    R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)|)");
+    R"(#.*|feature .*|move [a-h][1-8][a-h][1-8][qrbn]?|pong( .*)?|Illegal move: .*|Error \(unknown (command|option)\): .*|)"
+    R"(tellusererror Illegal position|(1-0|0-1|1/2-1/2) \{[A-Za-z ]+\}|Hint: [a-h][1-8][a-h][1-8][qrbn]?|)"
+    R"(stat01: \d+ \d+ \d+ \d+ \d+( [a-h][1-8][a-h][1-8][qrbn]?)?|\t.*|)"
+    R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)((?: [a-h][1-8][a-h][1-8][qrbn]?)*)|)");
 
 struct Thinking {
     int depth, score, centiseconds;
@@ -166,12 +172,6 @@ struct Reply {
     std::string engineMove;  // empty when the engine made no move
     std::vector<Thinking> thinking;
     size_t searchAt = 0, moveAt = 0;  // where the search header and the move line stand in the output
-};
-
-// How much of the output had arrived, and when (seconds after the start).
-struct Arrival {
-    size_t size;
-    double seconds;
 };
 
 struct Session {
@@ -195,6 +195,7 @@ struct Game {
     RefBoard board = fromFen(InitialFen);
     std::vector<RefBoard> before;  // the position before each ply since new or setboard
     bool force = false;
+    bool thinking = true;  // post, until nopost
 };
 
 // What a repetition compares: the squares, the side to move, the rights, and
@@ -248,7 +249,7 @@ std::string resultLine(const Game& g, bool afterEngineMove) {
 const std::vector<std::string> SilentWords = {
     "xboard", "time", "otim", "level", "st", "sd", "memory", "cores", "random", "force", "white", "black",
     "result", "accepted", "rejected", "hard", "easy", "post", "nopost", "computer", "name", "rating", "ics",
-    "draw", "hint", "bk", "?"};
+    "draw", "?", ".", "exit"};
 
 // Two squares and at most one character more: a move, with or without usermove.
 bool isMoveWord(const std::string& w) {
@@ -290,12 +291,24 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
             if (c.line() != "# depth score time nodes move") throw Mismatch{"header without its column line"};
         } else if (header && std::regex_match(l, m, ThinkingLine)) {
             if (!contains(legal, m[5])) throw Mismatch{"thinking line names an illegal move: " + l};
+            // The expected line is played out on the reference board: legal
+            // moves only, and no position twice.
+            RefBoard line = g.board;
+            std::vector<std::string> seen = {positionId(line)};
+            std::istringstream moves(m[5].str() + m[6].str());
+            for (std::string move; moves >> move;) {
+                if (!contains(legalMoves(line), move)) throw Mismatch{"an illegal move in the line: " + l};
+                line = applyMove(line, move);
+                if (contains(seen, positionId(line))) throw Mismatch{"the line repeats a position: " + l};
+                seen.push_back(positionId(line));
+            }
             r.thinking.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoul(m[4]), m[5]});
         } else if (!l.empty() && l[0] != '#') {
             throw Mismatch{"unexpected line \"" + l + "\""};
         }
     }
-    if (!header) throw Mismatch{"a move without a search (there is no book)"};
+    if (!header && g.thinking) throw Mismatch{"a move without a search (there is no book)"};
+    if (header && !g.thinking) throw Mismatch{"thinking output after nopost"};
     if (!contains(legal, r.engineMove)) throw Mismatch{"the engine played an illegal move: " + r.engineMove};
     makeMove(g, r.engineMove);
     if (answersUser) {
@@ -349,6 +362,19 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
         c.expect(diagram(g.board));
     } else if (word == "ping") {
         c.expect(argument.empty() ? "pong\n" : "pong " + argument + "\n");
+    } else if (word == "post" || word == "nopost") {
+        g.thinking = word == "post";
+    } else if (word == "hint") {
+        // The table's move, where it holds one: a legal move.
+        if (c.startsWith("Hint: ") && !contains(legalMoves(g.board), c.line().substr(6)))
+            throw Mismatch{"a hint that is no legal move"};
+    } else if (word == "bk") {
+        c.expect("\tno book moves for this position\n\n");  // these sessions play without a book
+    } else if (word == "option") {
+        const std::string name = command.substr(7, command.find('=') == std::string::npos ? std::string::npos
+                                                                                         : command.find('=') - 7);
+        if (name != "Use Book" && name != "Book File" && name != "Clear Hash")
+            c.expect("Error (unknown option): " + name + "\n");
     } else if (word == "quit") {
         return false;
     } else if (!contains(SilentWords, word)) {
@@ -363,68 +389,24 @@ std::string joined(const std::vector<std::string>& commands) {
     return input;
 }
 
+// The front-end mode driven as a front end drives it, waiting for each
+// answer (engine_process.h); the console reads everything at once.
 EngineRun runTimed(const char* binary, const std::string& input, double& seconds,
                    const std::vector<std::string>& arguments = {"--xboard"}) {
     const auto start = std::chrono::steady_clock::now();
-    EngineRun run = runEngine(binary, input, SESSION_SECONDS, nullptr, arguments);
+    const bool mode = std::find(arguments.begin(), arguments.end(), "--xboard") != arguments.end();
+    EngineRun run = mode ? runPaced(binary, input, SESSION_SECONDS, nullptr, arguments)
+                         : runEngine(binary, input, SESSION_SECONDS, nullptr, arguments);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_FALSE(run.timedOut);
     return run;
 }
 
-// Runs the engine in the mode as runEngine does, and notes when each piece
-// of its output arrives. The engine writes unbuffered, so a line arrives when
-// it is printed.
+// The same in the mode, noting when each piece of its output arrives. The
+// engine writes unbuffered, so a line arrives when it is printed.
 EngineRun runWatched(const char* binary, const std::string& input, std::vector<Arrival>& arrivals) {
-    EngineRun run;
-    char pattern[] = "/tmp/tarnok-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return run;
-    const std::string inputPath = std::string(dir) + "/input.txt";
-    if (FILE* f = fopen(inputPath.c_str(), "wb")) {
-        fwrite(input.data(), 1, input.size(), f);
-        fclose(f);
-    }
-    int out[2];
-    if (pipe(out) != 0) return run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir) != 0) _exit(126);
-        dup2(open(inputPath.c_str(), O_RDONLY), 0);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        execl(binary, binary, "--no-book", "--xboard", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    const auto deadline = start + std::chrono::seconds(SESSION_SECONDS);
-    char buffer[65536];
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.timedOut = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0) continue;
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.output.append(buffer, size_t(n));
-        arrivals.push_back(
-            {run.output.size(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-    unlink(inputPath.c_str());
-    rmdir(dir);
+    EngineRun run = runPaced(binary, input, SESSION_SECONDS, nullptr, {"--xboard"}, &arrivals);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_FALSE(run.timedOut);
     return run;
@@ -515,10 +497,11 @@ TEST_P(XboardMode, HandshakeIsAnsweredAtOnce) {
     EXPECT_EQ(s.replies[0].text, "");
     EXPECT_EQ(s.replies[1].text, FeatureLines);
     EXPECT_EQ(s.replies[5].text, FeatureLines);
-    for (size_t i = 3; i <= 22; i++) {
+    for (size_t i = 3; i <= 21; i++) {
         if (i == 5) continue;
         EXPECT_EQ(s.replies[i].text, i == 6 ? diagram(fromFen(InitialFen)) : "") << i;
     }
+    EXPECT_EQ(s.replies[22].text, "\tno book moves for this position\n\n");
     EXPECT_EQ(s.replies[23].text, "Error (unknown command): fancy\n");
     EXPECT_EQ(s.replies[24].text, "Error (unknown command): protoverfoo\n");
     EXPECT_EQ(s.replies[25].text, "Error (unknown command): xusermovex\n");

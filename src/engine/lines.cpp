@@ -33,11 +33,12 @@ int expectedLine(Move first, Move* line, int max) {
     while (next && length < max && length < 64) {
         seen[length] = board[BOARD_KEY];
         makeMove(board, pieces, next, side, 1, previous);
+        // A move back to a position of the line ends it, without that move.
+        for (int i = 0; i <= length; i++)
+            if (seen[i] == board[BOARD_KEY]) return length;
         line[length++] = next;
         side ^= 1;
         previous = next;
-        for (int i = 0; i < length; i++)
-            if (seen[i] == board[BOARD_KEY]) return length;
         next = tableMoveIn(board, pieces, side, previous);
     }
     return length;

@@ -12,7 +12,7 @@ Move tableMove();
 
 // The line the search expects, first the given move (legal in the game
 // position), then the table's move of each position after it while that
-// move is legal there; it stops at a position met before on the line, at a
-// missing entry, or after max moves. Writes the moves into line and returns
+// move is legal there; it stops before a move back to a position of the
+// line, at a missing entry, or after max moves. Writes the moves into line and returns
 // how many.
 int expectedLine(Move first, Move* line, int max);
