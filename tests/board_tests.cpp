@@ -191,6 +191,15 @@ TEST_F(BoardTest, PublishedKeys) {
     playMoves({"d7d5", "e4e5", "f7f5"});
     EXPECT_EQ(gameBoard[BOARD_KEY], 0x22a48b5a8e47ff78ull);
     EXPECT_EQ(positionKey(gameBoard, sideToMove, lastMove), 0x22a48b5a8e47ff78ull);
+    // After a rook is captured on its corner, as the GNU Chess book stores
+    // the positions (Debian's gnuchess-book): without that corner's right.
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    playMoves({"d2d4", "d7d5", "c2c4", "d5c4", "g1f3", "a7a6", "e2e4", "b7b5", "a2a4", "c8b7", "a4b5", "a6b5", "a1a8"});
+    EXPECT_EQ(gameBoard[BOARD_KEY], 0xcb9d2b9df8c67e92ull);
+    setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    playMoves({"g1f3", "g8f6", "g2g3", "g7g6", "b2b4", "f8g7", "c1b2", "c7c6", "f1g2", "a7a5", "a2a3", "a5b4", "a3b4",
+               "a8a1"});
+    EXPECT_EQ(gameBoard[BOARD_KEY], 0x93a4c3bf3965ba8eull);
     // A double step beside a pawn on the neighbouring rank's far edge adds nothing.
     setUpFen("4k3/8/8/p7/8/8/7P/4K3 w - - 0 1");
     uint64_t before = positionKey(gameBoard, BLACK, 0);
@@ -267,7 +276,10 @@ TEST_F(BoardTest, CastlingMovesTheRookAndClearsRights) {
     EXPECT_EQ(gameBoard[BOARD_RIGHTS], 0u);
 }
 
-TEST_F(BoardTest, RightsChangeOnlyWhenOwnKingOrRookLeavesHome) {
+// A side's rights go when its king or a rook leaves home, and a corner's
+// right goes when whatever stands there is captured; the key follows the
+// rights and unmaking gives back every word.
+TEST_F(BoardTest, RightsChangeWhenKingOrRookLeavesHomeOrACornerIsTaken) {
     struct Case {
         const char* fen;
         const char* move;
@@ -275,21 +287,54 @@ TEST_F(BoardTest, RightsChangeOnlyWhenOwnKingOrRookLeavesHome) {
     };
     const Case cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", 13},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 13},  // the captured rook's right stays
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 5},   // both queen-side rights: one rook leaves, one is taken
         {"r3k2r/8/8/8/8/8/4K3/R6R w -Qkq - 0 1", "e2e1", 14},  // king stepping from e2: no change
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 11},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", 10},
+        // each corner taken by a piece that is not a rook
+        {"r3k2r/8/8/8/8/1n6/8/R3K2R b KQkq - 0 1", "b3a1", 13},
+        {"5k2/p3p1pp/8/7R/B1B5/8/6b1/4K2R b K--- - 0 1", "g2h1", 0},
+        {"r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1", "g2a8", 7},
+        {"r3k2r/6P1/8/8/8/8/8/R3K2R w KQkq - 0 1", "g7h8q", 11},  // promoting there
+        {"r3k2r/8/8/8/8/8/6B1/R3K2R w KQ-- - 0 1", "g2a8", 3},    // no right left on that corner: no change
     };
     for (const Case& c : cases) {
         setUpFen(c.fen);
-        Move m = findMove(c.move);
+        const Move m = findMove(c.move);
         ASSERT_NE(m, 0u) << c.move;
+        Board savedBoard;
+        PieceMap savedPieces;
+        memcpy(savedBoard, gameBoard, sizeof savedBoard);
+        memcpy(savedPieces, gamePieces, sizeof savedPieces);
         makeMove(gameBoard, gamePieces, m, sideToMove, 1, 0);
         EXPECT_EQ(gameBoard[BOARD_RIGHTS], c.rightsAfter) << c.fen << " " << c.move;
+        EXPECT_EQ(gameBoard[BOARD_KEY], positionKey(gameBoard, sideToMove ^ 1, m)) << c.fen << " " << c.move;
+        unmakeMove(gameBoard, gamePieces, m, sideToMove, 1, savedBoard[BOARD_KEY]);
+        EXPECT_EQ(memcmp(savedBoard, gameBoard, sizeof savedBoard), 0) << c.fen << " " << c.move;
+        EXPECT_EQ(memcmp(savedPieces, gamePieces, sizeof savedPieces), 0) << c.fen << " " << c.move;
     }
-    // A rook coming back to its corner does not bring the right back.
+    // A rook coming back to its corner does not bring the right back, whether
+    // it left the corner or was captured there.
     setUpFen("4k3/8/8/8/8/8/8/R3K3 w -Q-- - 0 1");
     playMoves({"a1a2", "e8d8", "a2a1"});
     EXPECT_EQ(gameBoard[BOARD_RIGHTS], 0u);
+    struct Line {
+        const char* fen;
+        const char* moves[3];
+        const char* castling;
+    };
+    const Line lines[] = {
+        {"5k2/p3p1pp/8/7R/B1B5/8/6b1/4K2R b K--- - 0 1", {"g2h1", "h5h1", "a7a6"}, "e1g1"},
+        {"r3k3/r7/1N6/8/8/8/8/4K3 w ---q - 0 1", {"b6a8", "a7a8", "e1e2"}, "e8c8"},
+    };
+    for (const Line& l : lines) {
+        setUpFen(l.fen);
+        for (const char* move : l.moves) playMoves({move});
+        EXPECT_EQ(gameBoard[BOARD_RIGHTS], 0u) << l.fen;
+        EXPECT_EQ(findMove(l.castling, lastMove), 0u) << l.fen;
+        Move list[MAX_MOVES];
+        const int count = generateQuiets(gameBoard, gamePieces, list, sideToMove);
+        for (int i = 0; i < count; i++) EXPECT_NE(textOf(list[i]), l.castling) << l.fen;
+    }
 }
 
 TEST_F(BoardTest, EnPassantAndPromotionMakeAndUnmake) {

@@ -468,6 +468,36 @@ TEST_P(DriverSession, UserMovesAreJudgedByTheLaws) {
             << s.replies[row.first].text;
 }
 
+// A rook captured on its corner takes that corner's castling with it, even
+// once another rook stands there: after g2h1, the engine's own answer h5h1
+// (so the user's h5h1 is refused) and a7a6, it must not castle; and the same
+// line played in force mode, then go.
+TEST_P(DriverSession, NoCastlingOnceTheRookIsCapturedOnItsCorner) {
+    const std::string setup = "setboard 5k2/p3p1pp/8/7R/B1B5/8/6b1/4K2R b K - 0 1";
+    const std::vector<std::string> commands = {setup,            // 0
+                                               "usermove g2h1",  // 1 answered h5h1
+                                               "usermove h5h1",  // 2 refused
+                                               "usermove a7a6",  // 3 answered
+                                               "go",             // 4 nothing once it has answered
+                                               setup,
+                                               "force",  // 5, 6
+                                               "usermove g2h1",
+                                               "usermove h5h1",
+                                               "usermove a7a6",  // 7-9 made, not answered
+                                               "go",             // 10 the engine moves
+                                               "quit"};
+    Session s = play(GetParam(), commands);
+    const std::vector<Reply>& r = s.replies;
+    EXPECT_EQ(r[1].engineMove, "h5h1");  // a white rook back on h1
+    EXPECT_EQ(r[2].text, "Illegal move: h5h1\n");
+    EXPECT_TRUE(r[3].hasEval);
+    EXPECT_EQ(r[4].text, "");
+    for (int moved : {3, 10}) {
+        EXPECT_FALSE(r[moved].engineMove.empty()) << moved;
+        EXPECT_NE(r[moved].engineMove, "e1g1") << moved;
+    }
+}
+
 TEST_P(DriverSession, GameOfThousandsOfPliesGoesOn) {
     // Knights out and back: far more plies than any real game, past the point
     // where the history drops its oldest entries. It ends in the initial position.

@@ -29,6 +29,27 @@ inline uint64_t rightsAfterLeaving(uint64_t rights, int colour, int piece, int f
     return rights;
 }
 
+// The castle right whose rook starts on each square: non-zero on the four
+// corners only. Rank 1 first, a-file first in each rank.
+// clang-format off
+inline constexpr uint8_t CornerRight[64] = {
+    CASTLE_WQ, 0, 0, 0, 0, 0, 0, CASTLE_WK,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    0,         0, 0, 0, 0, 0, 0, 0,
+    CASTLE_BQ, 0, 0, 0, 0, 0, 0, CASTLE_BK};
+// clang-format on
+
+// Rights left after a capture on square (captured is EMPTY for none): taking
+// whatever stands on a rook's corner ends that corner's right for good, as the
+// laws of chess and the book's key have it, even if another rook comes there.
+inline uint64_t rightsAfterCapture(uint64_t rights, int captured, int square) {
+    return rights & ~uint64_t(CornerRight[square] * unsigned(captured != EMPTY));  // no branch
+}
+
 inline void addScore(uint64_t* board, int term) { board[BOARD_SCORE] += uint64_t(int64_t(int16_t(term))); }
 
 inline void moveRook(uint64_t* board, uint64_t* pieces, int colour, int from, int to) {
@@ -65,7 +86,8 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
     board[colour] = (board[colour] | SetMask[to]) & ClearMask[from];
     board[newPiece] |= SetMask[to];
     board[piece] &= ClearMask[from];
-    board[BOARD_RIGHTS] = rightsAfterLeaving(oldRights, colour, piece, from);
+    board[BOARD_RIGHTS] =
+        rightsAfterCapture(rightsAfterLeaving(oldRights, colour, piece, from), captured, captureSquare);
     if (update) {
         key ^= movedPieceKey(piece, colour, from) ^ movedPieceKey(newPiece, colour, to);
         if (captured != EMPTY) key ^= movedPieceKey(captured, enemy, captureSquare);

@@ -125,8 +125,7 @@ bool isCastling(Move m) {
 
 // Castling judged by the laws of chess, on the board and by the lawful
 // rights, whatever the engine's rights bits say: it reads a set-up's castling
-// field by position and may hold fewer rights than the front end's position,
-// and its bits do not see a rook captured on its corner.
+// field by position and may hold fewer rights than the front end's position.
 bool lawfulCastling(Move m) {
     const int k = sideToMove == WHITE ? 4 : 60, enemy = sideToMove ^ 1;
     if (moveFrom(m) != k || !ownPieceOn(k, KING) || inCheck(gameBoard, sideToMove)) return false;

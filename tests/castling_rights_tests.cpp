@@ -1,0 +1,91 @@
+// Castling rights in the front-end mode (--xboard), through the real
+// programs: a rook captured on its corner takes that corner's castling with
+// it, even once another rook stands there, so the engine's own move is one a
+// front end that knows the laws accepts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+#include "reference_board.h"
+
+namespace {
+
+// Every session is short; the sanitizer build on a loaded machine is slow.
+constexpr int SESSION_SECONDS = 120;
+
+// A set-up as the mode reads it, standard FEN: castling by letter, a right
+// kept only while its king and rook stand at home. These set-ups name no
+// en-passant square.
+RefBoard fromFen(const std::string& fen) {
+    RefBoard b;
+    std::fill(b.square, b.square + 64, '-');
+    std::istringstream in(fen);
+    std::string placement, side = "w", castling = "-";
+    in >> placement >> side >> castling;
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else if (onBoard(file, rank))
+            b.square[rank * 8 + file++] = c;
+    }
+    b.side = side == "b" ? 1 : 0;
+    for (int i = 0; i < 4; i++)
+        b.rights[i] = castling.find("KQkq"[i]) != std::string::npos && b.square[KingHome[i]] == pieceOf(i / 2, 'k') &&
+                      b.square[RookHome[i]] == pieceOf(i / 2, 'r');
+    return b;
+}
+
+class FrontEndCastling : public ::testing::TestWithParam<const char*> {};
+
+// The line is played in force mode, then go: the one move the engine plays
+// must be legal by the laws and must not be the castling the capture ended.
+TEST_P(FrontEndCastling, NoCastlingOnceTheRookIsCapturedOnItsCorner) {
+    struct Case {
+        const char* fen;
+        std::vector<std::string> moves;
+        const char* castling;
+    };
+    const Case cases[] = {
+        // the bishop takes the rook on h1, the other rook comes back there
+        {"5k2/p3p1pp/8/7R/B1B5/8/6b1/4K2R b K - 0 1", {"g2h1", "h5h1", "a7a6"}, "e1g1"},
+        // the knight takes the rook on a8, the other rook takes it back there;
+        // castling would skewer king and queen, as the rook alone does
+        {"r3k3/r7/1N6/8/8/3K4/8/3Q4 w q - 0 1", {"b6a8", "a7a8", "d3d4"}, "e8c8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        RefBoard board = fromFen(c.fen);
+        std::string input = "xboard\nprotover 2\nmemory 16\nlevel 40 5 0\ntime 30000\notim 30000\nsd 2\n";
+        input += std::string("setboard ") + c.fen + "\nforce\n";
+        for (const std::string& move : c.moves) {
+            input += "usermove " + move + "\n";
+            board = applyMove(board, move);
+        }
+        input += "go\nquit\n";
+        const EngineRun run = runEngine(GetParam(), input, SESSION_SECONDS, nullptr, {"--xboard"});
+        EXPECT_EQ(run.exitStatus, 0);
+        std::vector<std::string> played;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_NE(line.rfind("Illegal move", 0), 0u) << line;  // every move of the line was taken
+            if (line.rfind("move ", 0) == 0) played.push_back(line.substr(5));
+        }
+        ASSERT_EQ(played.size(), 1u) << run.output;
+        EXPECT_NE(played[0], c.castling);
+        EXPECT_TRUE(contains(legalMoves(board), played[0])) << played[0];
+    }
+}
+
+const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {
+    return std::string(param.index == 0 ? "tarnok64" : "tarnok32");
+};
+INSTANTIATE_TEST_SUITE_P(BothBuilds, FrontEndCastling, ::testing::Values(TARNOK64_PATH, TARNOK32_PATH), BuildName);
+
+}  // namespace
