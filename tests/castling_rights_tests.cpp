@@ -69,7 +69,8 @@ TEST_P(FrontEndCastling, NoCastlingOnceTheRookIsCapturedOnItsCorner) {
             board = applyMove(board, move);
         }
         input += "go\nquit\n";
-        const EngineRun run = runEngine(GetParam(), input, SESSION_SECONDS, nullptr, {"--xboard"});
+        // The mode reads its input while it thinks: the session waits for each answer.
+        const EngineRun run = runPaced(GetParam(), input, SESSION_SECONDS, nullptr, {"--xboard"});
         EXPECT_EQ(run.exitStatus, 0);
         std::vector<std::string> played;
         std::istringstream lines(run.output);

@@ -190,6 +190,7 @@ void ponder() {
         return;
     }
     playEngineMove(answer.move);
+    noteEngineMove();
     printAnswer(answer.move);
 }
 

@@ -1,0 +1,347 @@
+// The front-end mode listens while it thinks: move now, quit at once, lines
+// that change the game, analysis, pondering, hint, bk and the options, each
+// driven live as a front end drives it. Latencies are measured in the
+// processor time the engine spends, not on the wall clock, so a loaded
+// machine does not make them fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "live_engine.h"
+#include "reference_board.h"
+
+namespace {
+
+const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)((?: [a-h][1-8][a-h][1-8][qrbn]?)*))");
+bool isThinking(const std::string& line) { return std::regex_match(line, ThinkingLine); }
+bool isMove(const std::string& line) { return line.rfind("move ", 0) == 0; }
+
+// A reference board read from FEN as the mode reads it (castling by letter).
+RefBoard boardOf(const std::string& fen) {
+    RefBoard b;
+    std::fill(b.square, b.square + 64, '-');
+    std::istringstream in(fen);
+    std::string placement, side = "w", castling = "-";
+    in >> placement >> side >> castling;
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else
+            b.square[rank * 8 + file++] = c;
+    }
+    b.side = side == "b";
+    for (int i = 0; i < 4; i++) b.rights[i] = castling.find("KQkq"[i]) != std::string::npos;
+    return b;
+}
+const RefBoard Initial = boardOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+
+// The diagram last printed before the end of the lines.
+std::string lastDiagram(const std::vector<std::string>& lines) {
+    for (size_t i = lines.size(); i-- > 0;)
+        if (lines[i] == "###ABCDEFGH###" && i + 8 < lines.size()) {
+            std::string text;
+            for (size_t j = i; j <= i + 8; j++) text += lines[j] + "\n";
+            return text;
+        }
+    return "";
+}
+
+size_t countOf(const std::vector<std::string>& lines, bool (*matches)(const std::string&)) {
+    size_t n = 0;
+    for (const std::string& l : lines) n += matches(l);
+    return n;
+}
+
+class Listening : public ::testing::TestWithParam<const char*> {
+  protected:
+    // An engine in the mode after the hand-shake, without a book.
+    LiveEngine& start(const std::vector<std::string>& extraArguments = {}) {
+        std::vector<std::string> arguments = {"--xboard"};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        if (extraArguments.empty()) arguments.push_back("--no-book");
+        engine.reset(new LiveEngine(GetParam(), arguments));
+        engine->send("xboard");
+        engine->send("protover 2");
+        EXPECT_NE(engine->waitForPrefix("feature done=1"), "");
+        return *engine;
+    }
+    std::unique_ptr<LiveEngine> engine;
+};
+
+TEST_P(Listening, MoveNowAndQuitActAtOnce) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "post", "st 30", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isThinking), "");  // the search runs
+    e.readFor(0.3);
+    double before = e.processorSeconds();
+    e.send("?");
+    const std::string move = e.waitFor(isMove, 30);
+    ASSERT_NE(move, "");
+    EXPECT_LT(e.processorSeconds() - before, 0.1) << "processor seconds between ? and the move";
+    EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), move.substr(5))) << move;
+    // quit in the middle of a search of thirty seconds.
+    e.send("go");
+    ASSERT_NE(e.waitFor(isThinking), "");
+    e.readFor(0.3);
+    before = e.processorSeconds();
+    e.send("quit");
+    const double total = e.waitForExit(30);
+    ASSERT_GE(total, 0) << "the engine did not end";
+    EXPECT_EQ(e.exitStatus(), 0);
+    EXPECT_LT(total - before, 0.1) << "processor seconds between quit and the end";
+}
+
+TEST_P(Listening, EndOfInputEndsTheSearchAtOnce) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "st 30", "go"}) e.send(line);
+    e.readFor(0.5);
+    const double before = e.processorSeconds();
+    e.close();
+    const double total = e.waitForExit(30);
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(e.exitStatus(), 0);
+    EXPECT_LT(total - before, 0.1);
+}
+
+// Lines that change the game, sent while the engine thinks on its own move:
+// the search ends without a move, and the line then takes effect; engine and
+// front end agree on the position (the diagram shows it).
+TEST_P(Listening, LinesThatChangeTheGameEndTheSearchWithoutAMove) {
+    struct Case {
+        std::vector<std::string> during;
+        RefBoard after;
+    };
+    const RefBoard e4 = applyMove(Initial, "e2e4");
+    const Case cases[] = {
+        {{"force", "ping 2", "usermove e7e5"}, applyMove(e4, "e7e5")},
+        {{"new"}, Initial},
+        {{"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1"}, boardOf("4k3/8/8/8/8/8/8/4K2R w K - 0 1")},
+        {{"undo"}, Initial},
+        {{"remove"}, Initial},
+        {{"result 1-0 {White resigns}", "force", "usermove c7c5"}, applyMove(e4, "c7c5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.during[0]);
+        LiveEngine& e = start();
+        for (const char* line : {"new", "post", "st 30", "usermove e2e4"}) e.send(line);
+        ASSERT_NE(e.waitFor(isThinking), "");
+        const size_t from = e.mark();
+        for (const std::string& line : c.during) e.send(line);
+        e.send("ping 77");
+        ASSERT_NE(e.waitForPrefix("pong 77", 30), "");
+        const std::vector<std::string> lines = e.linesSince(from);
+        EXPECT_EQ(countOf(lines, isMove), 0u);
+        EXPECT_EQ(lastDiagram(e.lines()), diagram(c.after));
+        if (c.during.size() > 1 && c.during[1] == "ping 2") {
+            EXPECT_LT(std::find(lines.begin(), lines.end(), "pong 2") - lines.begin(),
+                      std::find(lines.begin(), lines.end(), "pong 77") - lines.begin());
+        }
+    }
+}
+
+// Lines that disturb nothing are carried out during the search, which goes
+// on to its move; a ping is answered after the move.
+TEST_P(Listening, HarmlessLinesLeaveTheSearchAlone) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "post", "st 1", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isThinking), "");
+    for (const char* line : {"time 6000", "otim 6000", "hard", "easy", "ping 5", "computer"}) e.send(line);
+    const size_t from = e.mark();
+    ASSERT_NE(e.waitForPrefix("pong 5", 30), "");
+    const std::vector<std::string> lines = e.linesSince(from);
+    const auto move = std::find_if(lines.begin(), lines.end(), isMove);
+    ASSERT_NE(move, lines.end());
+    EXPECT_LT(move - lines.begin(), std::find(lines.begin(), lines.end(), "pong 5") - lines.begin());
+    // nopost during a search: its thinking stops at once.
+    for (const char* line : {"st 2", "go"}) e.send(line);
+    ASSERT_NE(e.waitFor(isThinking), "");
+    e.send("nopost");
+    e.readFor(0.2);
+    const size_t quiet = e.mark();
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    EXPECT_EQ(countOf(e.linesSince(quiet), isThinking), 0u);
+}
+
+TEST_P(Listening, AnalysisFollowsThePosition) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "post", "analyze"}) e.send(line);
+    // Thinking lines for White, deeper and deeper, and never a move.
+    size_t from = e.mark();
+    e.readFor(1.0);
+    std::vector<std::string> lines = e.linesSince(from);
+    ASSERT_GE(countOf(lines, isThinking), 4u);
+    e.send(".");
+    const std::string status = e.waitForPrefix("stat01:", 10);
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(stat01: \d+ \d+ \d+ \d+ 20( [a-h][1-8][a-h][1-8])?)")))
+        << status;
+    // A move: the analysis starts again for Black, whose moves its lines begin
+    // with, from the move's diagram on.
+    from = e.mark();
+    e.send("usermove e2e4");
+    e.readFor(1.0);
+    lines = e.linesSince(from);
+    const auto diagramAt = std::find(lines.begin(), lines.end(), "###ABCDEFGH###");
+    ASSERT_NE(diagramAt, lines.end());
+    lines.erase(lines.begin(), diagramAt);
+    const RefBoard e4 = applyMove(Initial, "e2e4");
+    std::smatch m;
+    size_t black = 0;
+    for (const std::string& l : lines)
+        if (std::regex_match(l, m, ThinkingLine)) black += contains(legalMoves(e4), m[5]);
+    EXPECT_GT(black, 0u);
+    EXPECT_EQ(black, countOf(lines, isThinking));
+    // A mate is given in the protocol's form; setboard starts the analysis there.
+    e.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    e.readFor(0.5);
+    bool mate = false;
+    for (const std::string& l : e.lines())
+        if (std::regex_match(l, m, ThinkingLine) && m[2] == "100001" && m[5] == "a1a8") mate = true;
+    EXPECT_TRUE(mate);
+    e.send("exit");
+    e.send("ping 3");
+    ASSERT_NE(e.waitForPrefix("pong 3", 10), "");
+    from = e.mark();
+    e.readFor(0.5);
+    EXPECT_EQ(countOf(e.linesSince(from), isThinking), 0u);
+    EXPECT_EQ(countOf(e.lines(), isMove), 0u);
+}
+
+TEST_P(Listening, PonderingThinksOnTheExpectedReply) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "hard", "post", "st 1", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    // It names the reply it expects and thinks on it.
+    const std::string hint = e.waitForPrefix("Hint: ", 10);
+    ASSERT_NE(hint, "");
+    ASSERT_NE(e.waitFor(isThinking), "");
+    // While it ponders a ping is answered at once, without a move.
+    size_t from = e.mark();
+    e.send("ping 8");
+    ASSERT_NE(e.waitForPrefix("pong 8", 5), "");
+    EXPECT_EQ(countOf(e.linesSince(from), isMove), 0u);
+    // The expected move comes: the answer comes on the clock from then on.
+    from = e.mark();
+    e.send("usermove " + hint.substr(6));
+    ASSERT_NE(e.waitFor(isMove, 10), "");
+    const std::vector<std::string> answered = e.linesSince(from);
+    // The diagram of the user's move, then that of the answer.
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), "###ABCDEFGH###"), 2);
+    // Another move than the expected one: a search of its own, then its move.
+    const std::string next = e.waitForPrefix("Hint: ", 10);
+    ASSERT_NE(next, "");
+    e.send("force");
+    e.send("ping 9");
+    ASSERT_NE(e.waitForPrefix("pong 9", 10), "");
+    // easy: no pondering after the next move.
+    for (const char* line : {"easy", "new", "st 0.5", "usermove d2d4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    from = e.mark();
+    e.readFor(0.5);
+    EXPECT_EQ(countOf(e.linesSince(from), isThinking), 0u);
+}
+
+TEST_P(Listening, AMoveOtherThanTheExpectedOneIsAnsweredByASearch) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "hard", "post", "st 0.5", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    const std::string hint = e.waitForPrefix("Hint: ", 10);
+    ASSERT_NE(hint, "");
+    // The engine plays Black; White's first move other than the hint.
+    const RefBoard before = applyMove(Initial, "e2e4");
+    std::string reply, blackMove;
+    for (size_t i = e.lines().size(); i-- > 0;)
+        if (isMove(e.lines()[i])) {
+            blackMove = e.lines()[i].substr(5);
+            break;
+        }
+    const RefBoard position = applyMove(before, blackMove);
+    for (const std::string& m : legalMoves(position))
+        if (m != hint.substr(6)) {
+            reply = m;
+            break;
+        }
+    e.send("usermove " + reply);
+    const std::string answer = e.waitFor(isMove, 30);
+    ASSERT_NE(answer, "");
+    EXPECT_TRUE(contains(legalMoves(applyMove(position, reply)), answer.substr(5))) << answer;
+    EXPECT_EQ(lastDiagram(e.lines()), diagram(applyMove(applyMove(position, reply), answer.substr(5))));
+}
+
+// One record for the initial position in a book of the test's own.
+std::string oneRecordBook() {
+    const uint64_t key = 0x463b96181691fc9cull;
+    const uint16_t e2e4 = uint16_t(12 << 6 | 28), d2d4 = uint16_t(11 << 6 | 27);
+    std::string bytes;
+    auto add = [&](uint16_t move, uint16_t weight) {
+        for (int i = 7; i >= 0; i--) bytes += char((key >> (8 * i)) & 0xff);
+        bytes += char(move >> 8), bytes += char(move & 0xff);
+        bytes += char(weight >> 8), bytes += char(weight & 0xff);
+        bytes += std::string(4, '\0');
+    };
+    add(e2e4, 30);
+    add(d2d4, 10);
+    return bytes;
+}
+
+TEST_P(Listening, HintBookAndOptions) {
+    char pattern[] = "/tmp/tarnok-book-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/two.bin", book = oneRecordBook();
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(book.data(), 1, book.size(), f);
+    fclose(f);
+    LiveEngine& e = start({"--book", path});
+    const std::vector<std::string>& all = e.lines();
+    EXPECT_NE(std::find(all.begin(), all.end(), "feature option=\"Book File -file " + path + "\""), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "feature option=\"Use Book -check 1\""), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "feature option=\"Clear Hash -button\""), all.end());
+    for (const char* line : {"new", "bk", "ping 1"}) e.send(line);
+    size_t from = e.mark();
+    ASSERT_NE(e.waitForPrefix("pong 1"), "");
+    std::vector<std::string> lines = e.linesSince(from);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\te2e4 75% (weight 30)"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\td2d4 25% (weight 10)"), lines.end());
+    // Without the book the first move is searched; with it, from the book.
+    for (const char* line : {"option Use Book=0", "st 0.3", "go"}) e.send(line);
+    from = e.mark();
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u);
+    for (const char* line : {"option Use Book=1", "new", "go"}) e.send(line);
+    EXPECT_EQ(e.waitFor(isMove, 30), "move e2e4");
+    // After its move the hint is a legal reply.
+    for (const char* line : {"hint", "option Clear Hash", "option No Such=1", "ping 2"}) e.send(line);
+    from = e.mark();
+    ASSERT_NE(e.waitForPrefix("pong 2"), "");
+    lines = e.linesSince(from);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Error (unknown option): No Such"), lines.end());
+    for (const std::string& l : lines) {
+        if (l.rfind("Hint: ", 0) != 0) continue;
+        EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), l.substr(6))) << l;
+    }
+    // Another book file; then none.
+    for (const char* line : {"option Book File=/nonexistent/book.bin", "new", "bk", "ping 3"}) e.send(line);
+    from = e.mark();
+    ASSERT_NE(e.waitForPrefix("pong 3"), "");
+    lines = e.linesSince(from);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tno book moves for this position"), lines.end());
+    unlink(path.c_str());
+    rmdir(pattern);
+}
+
+const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {
+    return std::string(param.index == 0 ? "tarnok64" : "tarnok32");
+};
+INSTANTIATE_TEST_SUITE_P(BothBuilds, Listening, ::testing::Values(TARNOK64_PATH, TARNOK32_PATH), BuildName);
+
+}  // namespace
