@@ -8,6 +8,7 @@
 # build tree put in place.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+THREAD_DIR ?= build-thread
 FUZZ_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -19,7 +20,7 @@ CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1500
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
             -DTARNOK_BOOK="$(BOOK)"
 
-.PHONY: all deps deps-test build run test test-normal test-sanitize test-fuzz bench install uninstall clean
+.PHONY: all deps deps-test build run test test-normal test-sanitize test-thread test-fuzz bench install uninstall clean
 
 all: build
 
@@ -37,7 +38,7 @@ build: deps
 run: build
 	@$(BUILD_DIR)/tarnok64
 
-test: test-normal test-sanitize test-fuzz
+test: test-normal test-sanitize test-thread test-fuzz
 
 test-normal: deps-test
 	@$(CONFIGURE) -DTARNOK_PROGRAMS_ONLY=OFF >/dev/null
@@ -48,6 +49,14 @@ test-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(CTEST)
+
+# The code that threads share, under ThreadSanitizer: the stop request and the
+# front-end mode, which reads its input on a thread of its own.
+THREAD_TESTS = '^Search\.|/Listening\..*/tarnok64|/XboardMode\..*/tarnok64'
+test-thread: deps-test
+	@cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_THREAD_SANITIZE=ON >/dev/null
+	@cmake --build $(THREAD_DIR) -j $(JOBS) --target unit_tests blackbox_tests tarnok64 tarnok32
+	@cd $(THREAD_DIR) && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -R $(THREAD_TESTS)
 
 test-fuzz: deps-test
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DTARNOK_FUZZ=ON >/dev/null
@@ -71,4 +80,4 @@ bench: deps
 	@$(BENCH_DIR)/tarnok_bench32
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -19,6 +19,15 @@
 
 namespace {
 
+// Processor seconds within which ? and quit must act: a tenth of a second
+// in the programs as they ship; the sanitizer builds spend several times as
+// much on every instruction, and on their own exit.
+#ifdef TARNOK_SANITIZED_PROGRAMS
+constexpr double ACTION_SECONDS = 0.5;
+#else
+constexpr double ACTION_SECONDS = 0.1;
+#endif
+
 const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)((?: [a-h][1-8][a-h][1-8][qrbn]?)*))");
 bool isThinking(const std::string& line) { return std::regex_match(line, ThinkingLine); }
 bool isMove(const std::string& line) { return line.rfind("move ", 0) == 0; }
@@ -75,6 +84,11 @@ class Listening : public ::testing::TestWithParam<const char*> {
         EXPECT_NE(engine->waitForPrefix("feature done=1"), "");
         return *engine;
     }
+    // A sanitizer build reports on the engine's own output.
+    void TearDown() override {
+        if (!engine) return;
+        for (const std::string& line : engine->lines()) EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+    }
     std::unique_ptr<LiveEngine> engine;
 };
 
@@ -87,7 +101,7 @@ TEST_P(Listening, MoveNowAndQuitActAtOnce) {
     e.send("?");
     const std::string move = e.waitFor(isMove, 30);
     ASSERT_NE(move, "");
-    EXPECT_LT(e.processorSeconds() - before, 0.1) << "processor seconds between ? and the move";
+    EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS) << "processor seconds between ? and the move";
     EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), move.substr(5))) << move;
     // quit in the middle of a search of thirty seconds.
     e.send("go");
@@ -98,7 +112,7 @@ TEST_P(Listening, MoveNowAndQuitActAtOnce) {
     const double total = e.waitForExit(30);
     ASSERT_GE(total, 0) << "the engine did not end";
     EXPECT_EQ(e.exitStatus(), 0);
-    EXPECT_LT(total - before, 0.1) << "processor seconds between quit and the end";
+    EXPECT_LT(total - before, ACTION_SECONDS) << "processor seconds between quit and the end";
 }
 
 TEST_P(Listening, EndOfInputEndsTheSearchAtOnce) {
@@ -110,7 +124,7 @@ TEST_P(Listening, EndOfInputEndsTheSearchAtOnce) {
     const double total = e.waitForExit(30);
     ASSERT_GE(total, 0);
     EXPECT_EQ(e.exitStatus(), 0);
-    EXPECT_LT(total - before, 0.1);
+    EXPECT_LT(total - before, ACTION_SECONDS);
 }
 
 // Lines that change the game, sent while the engine thinks on its own move:
@@ -202,11 +216,13 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     EXPECT_EQ(black, countOf(lines, isThinking));
     // A mate is given in the protocol's form; setboard starts the analysis there.
     e.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    e.readFor(0.5);
-    bool mate = false;
-    for (const std::string& l : e.lines())
-        if (std::regex_match(l, m, ThinkingLine) && m[2] == "100001" && m[5] == "a1a8") mate = true;
-    EXPECT_TRUE(mate);
+    const std::string mate = e.waitFor(
+        [](const std::string& l) {
+            std::smatch found;
+            return std::regex_match(l, found, ThinkingLine) && found[2] == "100001" && found[5] == "a1a8";
+        },
+        30);
+    EXPECT_NE(mate, "");
     e.send("exit");
     e.send("ping 3");
     ASSERT_NE(e.waitForPrefix("pong 3", 10), "");
