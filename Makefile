@@ -52,7 +52,7 @@ test-sanitize: deps-test
 
 # The code that threads share, under ThreadSanitizer: the stop request and the
 # front-end mode, which reads its input on a thread of its own.
-THREAD_TESTS = '^Search\.|/Listening\..*/tarnok64|/XboardMode\..*/tarnok64'
+THREAD_TESTS = '^Search\.|/(Listening|Uci|XboardMode)\..*/tarnok64'
 test-thread: deps-test
 	@cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_THREAD_SANITIZE=ON >/dev/null
 	@cmake --build $(THREAD_DIR) -j $(JOBS) --target unit_tests blackbox_tests tarnok64 tarnok32

@@ -113,17 +113,17 @@ void xboardTimeCommand(const char* line) {
         remainingMs = readAmount(centiseconds, 10.0, LONGEST_MS, remainingMs);
 }
 
-void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
-    if (fixedMoveMs > 0) {
-        *shareMs = *limitMs = std::max(fixedMoveMs - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
-        return;
-    }
-    const double left = remainingMs >= 0 ? remainingMs : baseMs;
+void fixedMoveBudget(double moveMs, double* shareMs, double* limitMs) {
+    *shareMs = *limitMs = std::max(std::min(moveMs, LONGEST_MS) - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
+}
+
+void clockMoveBudget(double leftMs, double incrementMs, int periodMovesLeft, double* shareMs, double* limitMs) {
+    const double left = std::clamp(leftMs, 0.0, LONGEST_MS), increment = std::clamp(incrementMs, 0.0, LONGEST_MS);
     const double usable = left - std::min(left * RESERVE_SHARE, RESERVE_MAX_MS);
     // One move more than the period has left: the front end may count the
     // moves of a game set up or taken back otherwise than the engine does.
-    const double movesLeft = periodMoves > 0 ? periodMoves - movesMade % periodMoves + 1 : SUDDEN_DEATH_HORIZON;
-    const double share = std::min(usable / movesLeft + incrementMs, usable);
+    const double movesLeft = periodMovesLeft > 0 ? periodMovesLeft + 1 : SUDDEN_DEATH_HORIZON;
+    const double share = std::min(usable / movesLeft + increment, usable);
     // Never more than half of what is left on one move.
     const double ceiling = usable / 2;
     // Nearly out of time a move still gets a little, but never a fixed amount
@@ -133,21 +133,31 @@ void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
     *shareMs = std::max(std::min(share, *limitMs), least);
 }
 
+void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
+    if (fixedMoveMs > 0) return fixedMoveBudget(fixedMoveMs, shareMs, limitMs);
+    const double left = remainingMs >= 0 ? remainingMs : baseMs;
+    clockMoveBudget(left, incrementMs, periodMoves > 0 ? periodMoves - movesMade % periodMoves : 0, shareMs, limitMs);
+}
+
 // A search this long measures the engine's speed well enough to plan the
 // next one with.
 constexpr double SPEED_SAMPLE_SECONDS = 0.1;
 
-void prepareXboardClock() {
-    // The mode runs no speed check: the last search that ran long enough
-    // measured the speed, which every game from then on starts with.
+void setMoveClock(double shareMs, double limitMs) {
+    // The front ends run no speed check: the last search that ran long
+    // enough measured the speed, which every game from then on starts with.
     if (elapsedSeconds >= SPEED_SAMPLE_SECONDS) measuredNps = npsEstimate;
-    double shareMs, limitMs;
-    // The engine's own moves so far, whichever colour it plays.
-    xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);
     moveTimeBudget = shareMs / 1000.0;
     // The deadline is a reading of the int millisecond clock: about eleven
     // days at most, far beyond any real game.
     moveTimeLimitMs = int(std::min(limitMs, LONGEST_LIMIT_MS));
+}
+
+void prepareXboardClock() {
+    double shareMs, limitMs;
+    // The engine's own moves so far, whichever colour it plays.
+    xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);
+    setMoveClock(shareMs, limitMs);
 }
 
 void resetClocks() {

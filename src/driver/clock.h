@@ -24,6 +24,15 @@ void xboardTimeCommand(const char* line);
 // The next move's share of the time and its hard limit, in milliseconds,
 // after movesMade of the engine's own moves.
 void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs);
+
+// The rules under both front ends' clocks: from the time left, the increment
+// and the moves to the next period (0: the rest of the game), a share that
+// never touches a reserve and a hard limit; or a fixed time a move.
+void clockMoveBudget(double leftMs, double incrementMs, int periodMovesLeft, double* shareMs, double* limitMs);
+void fixedMoveBudget(double moveMs, double* shareMs, double* limitMs);
+// Sets moveTimeBudget and moveTimeLimitMs from a share and a limit, and
+// takes the last long search's speed for the searches to come.
+void setMoveClock(double shareMs, double limitMs);
 // Sets moveTimeBudget and moveTimeLimitMs for the engine's next search.
 void prepareXboardClock();
 

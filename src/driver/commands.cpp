@@ -8,6 +8,7 @@
 #include "driver/gameflow.h"
 #include "driver/mode.h"
 #include "driver/selftest.h"
+#include "driver/uci.h"
 #include "engine/game.h"
 
 int xboardMode = 0;
@@ -99,8 +100,13 @@ bool promptAndReadLine(char line[256]) {
 
 void commandLoop() {
     char line[256];
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (!engineMode->readLine(line)) exit(0);
+        // A UCI front end starts the engine by its program file alone and
+        // says "uci" first: the console engine turns to that mode.
+        char word[256] = "";
+        if (first && engineMode->uciOnFirstLine && sscanf(line, "%255s", word) == 1 && strcmp(word, "uci") == 0)
+            runUci(line);
         handleLine(line);
         engineMode->afterLine();
     }

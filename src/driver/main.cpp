@@ -9,6 +9,7 @@
 #include "driver/commands.h"
 #include "driver/mode.h"
 #include "driver/options.h"
+#include "driver/uci.h"
 #include "engine/game.h"
 #include "search/limits.h"
 #include "search/tt.h"
@@ -21,9 +22,13 @@
 namespace {
 
 // The book the command line names, else book.bin here, else the installed one.
-void openChosenBook(const char* path) {
+void openChosenBook(const char* path, bool uci) {
     if (path) {
-        if (!openBookFile(path)) printf("# cannot open book %s; playing without a book\n", path);
+        if (openBookFile(path)) return;
+        if (uci)
+            noteUnopenedBook(path);
+        else
+            printf("# cannot open book %s; playing without a book\n", path);
         return;
     }
     openBook();
@@ -43,7 +48,14 @@ int main(int argc, char** argv) {
     ttResize();
     // Without a book the probe still runs and says it found none, exactly as
     // when no book file exists.
-    if (bookEnabled && !options.noBook) openChosenBook(options.bookPath);
+    if (bookEnabled && !options.noBook) openChosenBook(options.bookPath, options.uci);
+    // The UCI mode prints nothing before the front end's first line, and
+    // measures no speed: it starts at once.
+    if (options.uci) {
+        setupPosition(INITIAL_POSITION);
+        signal(SIGINT, SIG_IGN);
+        runUci(nullptr);
+    }
     engineMode->printBanner();
     setupPosition(INITIAL_POSITION);
     printBoard(gameBoard, gamePieces);

@@ -39,6 +39,7 @@ const EngineMode ConsoleMode = {nullptr,
                                 ignoreWord,
                                 promptAndReadLine,
                                 nothingAfter,
+                                true,
                                 printConsoleBanner,
                                 speedCheck,
                                 keepBudget,
@@ -204,15 +205,10 @@ void announceResult(bool afterEngineMove) {
     if (const GameEnd end = gameEnd(afterEngineMove)) fputs(ResultLines[end], stdout);
 }
 
-// Scores this close to MATE_SCORE are mates, the distance in plies below it.
-constexpr int MATE_SCORE_FLOOR = 29000;
-
 // Mate in N moves is 100000 + N, mated in N moves -100000 - N.
 int protocolScore(int score) {
-    const int magnitude = score < 0 ? -score : score;
-    if (magnitude < MATE_SCORE_FLOOR || magnitude > MATE_SCORE) return score;
-    const int moves = (MATE_SCORE - magnitude + 1) / 2;
-    return score > 0 ? 100000 + moves : -100000 - moves;
+    const int moves = mateMoves(score);
+    return moves > 0 ? 100000 + moves : moves < 0 ? -100000 + moves : score;
 }
 
 const Command XboardCommands[] = {
@@ -258,6 +254,7 @@ const EngineMode XboardMode = {XboardCommands,
                                moveOrUnknownWord,
                                readQueuedLine,
                                thinkOnWhileIdle,
+                               false,
                                printXboardBanner,
                                startListening,
                                prepareXboardClock,

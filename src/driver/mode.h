@@ -15,6 +15,7 @@ struct EngineMode {
     // The next line (at most 255 characters); false at the end of input.
     bool (*readLine)(char line[256]);
     void (*afterLine)();  // after each line carried out
+    bool uciOnFirstLine;  // a first line "uci" turns the engine to the UCI mode
     void (*printBanner)();
     void (*finishStartUp)();   // after the initial position is shown (the console: the speed check)
     void (*prepareClock)();    // before each search for a move: the move's budget and deadline

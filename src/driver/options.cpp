@@ -9,11 +9,14 @@ namespace {
 void printUsage(FILE* stream) {
     const char* name = programName();
     fprintf(stream,
-            "Usage: %s [--xboard] [--book PATH | --no-book]\n"
+            "Usage: %s [--xboard | --uci] [--book PATH | --no-book]\n"
             "       %s --help | --version\n"
             "\n"
             "  --xboard     front-end mode: the xboard protocol's rules (for xboard and\n"
             "               tournament managers); without it the console engine\n"
+            "  --uci        UCI mode: the Universal Chess Interface (for UCI front ends,\n"
+            "               tournament managers and analysis tools); the console engine\n"
+            "               also turns to it when the first line it reads is \"uci\"\n"
             "  --book PATH  Polyglot opening book to use (default: book.bin in the working\n"
             "               directory, else the installed book)\n"
             "  --no-book    play without an opening book, whatever book files there are\n"
@@ -44,6 +47,8 @@ Options readOptions(int argc, char** argv) {
             exit(0);
         } else if (strcmp(a, "--xboard") == 0) {
             options.xboard = true;
+        } else if (strcmp(a, "--uci") == 0) {
+            options.uci = true;
         } else if (strcmp(a, "--book") == 0) {
             if (i + 1 >= argc) refuse("option --book needs a value", "");
             options.bookPath = argv[++i];
@@ -56,5 +61,6 @@ Options readOptions(int argc, char** argv) {
     // Either order: a book named and no book asked for at once is a mistake in
     // the command line, not a choice one of them should win silently.
     if (options.noBook && options.bookPath) refuse("options --book and --no-book contradict each other", "");
+    if (options.xboard && options.uci) refuse("options --xboard and --uci contradict each other", "");
     return options;
 }

@@ -3,6 +3,7 @@
 
 struct Options {
     bool xboard = false;             // --xboard: the front-end mode
+    bool uci = false;                // --uci: the UCI mode
     const char* bookPath = nullptr;  // --book PATH; nullptr: book.bin here, else the installed book
     bool noBook = false;             // --no-book: no book is opened at all
 };

@@ -5,6 +5,17 @@
 #include "board/types.h"
 
 constexpr int MATE_SCORE = 30000;
+// Scores this close to MATE_SCORE are mates, the distance in plies below it.
+constexpr int MATE_SCORE_FLOOR = 29000;
+
+// The moves to the mate a score stands for, positive when the side to move
+// mates, negative when it is mated; 0 for a score that is no mate.
+inline int mateMoves(int score) {
+    const int magnitude = score < 0 ? -score : score;
+    if (magnitude < MATE_SCORE_FLOOR || magnitude > MATE_SCORE) return 0;
+    const int moves = (MATE_SCORE - magnitude + 1) / 2;
+    return score > 0 ? moves : -moves;
+}
 
 // Full score of the position. inCheck says whether side is in check; only then
 // is mate tested. ply is the game ply of the position, for the mate distance.

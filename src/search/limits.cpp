@@ -8,6 +8,9 @@
 double moveTimeBudget = 0.0;
 int moveTimeLimitMs = NO_TIME_LIMIT;
 int bookEnabled = 1;
+double nodeLimit = 0.0;
+Move searchMovesOnly[MAX_MOVES];
+int searchMovesCount = 0;
 double npsEstimate = 100000.0;
 double measuredNps = 0.0;
 uint32_t nodeCount = 0;
@@ -95,6 +98,8 @@ void resetSearchState() {
     moveTimeBudget = 0.0;
     moveTimeLimitMs = NO_TIME_LIMIT;
     bookEnabled = 1;
+    nodeLimit = 0.0;
+    searchMovesCount = 0;
     npsEstimate = 100000.0;
     measuredNps = 0.0;
     nodeCount = 0;

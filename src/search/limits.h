@@ -19,6 +19,12 @@ extern double moveTimeBudget;  // seconds the next search may spend; with npsEst
 constexpr int NO_TIME_LIMIT = -1;
 extern int moveTimeLimitMs;
 extern int bookEnabled;  // the root may answer from the opening book
+// A front end that counts a search in nodes: at most this many (0: no such limit).
+extern double nodeLimit;
+// A front end that names the root moves to choose from: those of the list
+// that are legal (none listed, or none of them legal: every move).
+extern Move searchMovesOnly[MAX_MOVES];
+extern int searchMovesCount;
 
 // Largest node budget: the node counter is 32-bit, and a budget it cannot
 // reach would leave only the depth limit to end the search.

@@ -18,6 +18,18 @@ void reportLine(int depth, int score, Move move, bool failHigh) {
     searchReport->lineFound(SearchLine{depth, score, move, failHigh, nodeCount, elapsedSeconds});
 }
 
+// Keeps the moves the front end named, when it named any that are legal.
+int keepSearchMoves(Move* list, int count) {
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+        for (int j = 0; j < searchMovesCount; j++)
+            if (sameMove(list[i], searchMovesOnly[j])) {
+                list[kept++] = list[i];
+                break;
+            }
+    return kept ? kept : count;
+}
+
 }  // namespace
 
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
@@ -84,6 +96,7 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     nodeCount = 0;
     searchStartMs = clockMs();
     nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
+    if (nodeLimit > 0 && nodeLimit < nodeBudget) nodeBudget = nodeLimit;
     elapsedSeconds = 0.0;
     searchAborted = 0;
     // The limit the clock set holds for this search only.
@@ -92,7 +105,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     GameHistory[gamePly] = rootKey;
 
     Move list[MAX_MOVES];
-    const int count = generateMoves(board, pieces, list, side, previousMove);
+    int count = generateMoves(board, pieces, list, side, previousMove);
+    if (searchMovesCount) count = keepSearchMoves(list, count);
     if (count == 0) return 0;
 
     if (bookEnabled && gamePly <= BOOK_MAX_PLY) {

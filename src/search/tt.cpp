@@ -64,6 +64,13 @@ void ttResize() {
     ttClear();
 }
 
+int ttPermilleUsed() {
+    const int sampled = ttEntryCount < 1000 ? ttEntryCount : 1000;
+    int used = 0;
+    for (int i = 0; i < sampled; i++) used += ttTable[i].bound != BOUND_UPPER;
+    return sampled ? used * 1000 / sampled : 0;
+}
+
 void ttClear() {
     // The whole slot is written: a never-written slot has move 0 and ply 0,
     // so the replacement sees a reach of 0 there.

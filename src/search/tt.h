@@ -68,6 +68,8 @@ int ttSlotExponent(int megabytes, bool roundToNearest);
 void ttResize();
 // Empties the table it has, without releasing it.
 void ttClear();
+// How full the table is, in thousandths, from its first thousand slots.
+int ttPermilleUsed();
 // Releases the table; a later ttResize allocates a new one.
 void ttRelease();
 // The table of a freshly started engine before its start-up: none, and the

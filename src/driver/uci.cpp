@@ -1,0 +1,458 @@
+#include "driver/uci.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/position.h"
+#include "book/polyglot.h"
+#include "driver/clock.h"
+#include "driver/input.h"
+#include "engine/game.h"
+#include "engine/lines.h"
+#include "engine/rules.h"
+#include "eval/evaluate.h"
+#include "search/limits.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Words.
+
+std::vector<std::string> wordsOf(const char* line) {
+    std::vector<std::string> words;
+    for (const char* c = line; *c;) {
+        while (*c && isspace(static_cast<unsigned char>(*c))) c++;
+        const char* start = c;
+        while (*c && !isspace(static_cast<unsigned char>(*c))) c++;
+        if (c > start) words.emplace_back(start, c);
+    }
+    return words;
+}
+
+bool sameWord(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// A whole number, or false.
+bool readNumber(const std::string& word, double* value) {
+    char* end = nullptr;
+    const double v = strtod(word.c_str(), &end);
+    if (word.empty() || *end) return false;
+    *value = v;
+    return true;
+}
+
+[[noreturn]] void quitNow() {
+    fflush(stdout);
+    std::_Exit(0);
+}
+
+// ---------------------------------------------------------------------------
+// Options.
+
+bool ownBook = true;     // OwnBook
+bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
+constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table takes
+
+void printOptions() {
+    printf("option name Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MEGABYTES, MAX_HASH_MEGABYTES);
+    printf("option name Clear Hash type button\n");
+    printf("option name Ponder type check default false\n");
+    printf("option name OwnBook type check default true\n");
+    printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
+}
+
+bool readCheck(const std::string& value, bool* result) {
+    if (sameWord(value, "true")) return *result = true;
+    if (sameWord(value, "false")) return !(*result = false);
+    return false;
+}
+
+void setOption(const std::vector<std::string>& words) {
+    // setoption name NAME (words) [value VALUE (words)]
+    std::string name, value;
+    bool inValue = false, haveValue = false;
+    for (size_t i = 2; i < words.size(); i++) {
+        if (!inValue && sameWord(words[i], "value")) {
+            inValue = haveValue = true;
+            continue;
+        }
+        std::string& part = inValue ? value : name;
+        part += (part.empty() ? "" : " ") + words[i];
+    }
+    if (words.size() < 2 || !sameWord(words[1], "name") || name.empty()) {
+        printf("info string setoption needs a name\n");
+        return;
+    }
+    double number = 0;
+    bool flag = false;
+    if (sameWord(name, "Hash")) {
+        if (!haveValue || !readNumber(value, &number) || number < 1 || number > MAX_HASH_MEGABYTES ||
+            number != int(number)) {
+            printf("info string Hash takes a whole number of megabytes from 1 to %d\n", MAX_HASH_MEGABYTES);
+            return;
+        }
+        // The largest power of two that fits: the table is exactly that.
+        int megabytes = 1;
+        while (2 * megabytes <= int(number)) megabytes *= 2;
+        memoryMB = megabytes;
+        ttResize();
+    } else if (sameWord(name, "Clear Hash")) {
+        ttClear();
+    } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook")) {
+        if (!haveValue || !readCheck(value, &flag)) {
+            printf("info string %s takes true or false\n", name.c_str());
+            return;
+        }
+        (sameWord(name, "Ponder") ? ponderAllowed : ownBook) = flag;
+    } else if (sameWord(name, "BookFile")) {
+        if (!haveValue || value.empty() || value == "<empty>") {
+            closeBook();
+        } else if (!openBookFile(value.c_str())) {
+            printf("info string cannot open book %s; playing without a book\n", value.c_str());
+        }
+    } else {
+        printf("info string no such option: %s\n", name.c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Positions.
+
+// The last position command that set up a legal position, to go back to.
+std::string goodPosition = "position startpos";
+
+// Sets up what the command says, or reports why it cannot; false then, with
+// the game position left half made (the caller sets up the last good one).
+bool applyPosition(const std::vector<std::string>& words) {
+    size_t i = 1;
+    if (i < words.size() && words[i] == "startpos") {
+        newGame();
+        i++;
+    } else if (i < words.size() && words[i] == "fen") {
+        std::string setup = "setboard";
+        for (i++; i < words.size() && words[i] != "moves"; i++) setup += " " + words[i];
+        if (!isChessPosition(setup.c_str())) {
+            printf("info string illegal position:%s\n", setup.c_str() + strlen("setboard"));
+            return false;
+        }
+        setUpStandardGame(setup.c_str());
+    } else {
+        printf("info string position needs startpos or fen\n");
+        return false;
+    }
+    if (i < words.size() && words[i] == "moves") i++;
+    for (; i < words.size(); i++) {
+        const Move m = legalUserMove(words[i].c_str());
+        if (!m) {
+            printf("info string illegal move: %s\n", words[i].c_str());
+            return false;
+        }
+        playUserMove(m);
+    }
+    return true;
+}
+
+void positionCommand(const char* line) {
+    if (applyPosition(wordsOf(line))) {
+        goodPosition = line;
+        return;
+    }
+    applyPosition(wordsOf(goodPosition.c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// The report: info lines.
+
+bool searchStarted = false;
+
+void printScore(int score) {
+    if (const int moves = mateMoves(score))
+        printf("score mate %d", moves);
+    else
+        printf("score cp %d", score);
+}
+
+void noteSearchStarted() { searchStarted = true; }
+
+void printInfoLine(const SearchLine& line) {
+    constexpr int SHOWN = 32;
+    Move moves[SHOWN] = {line.move};
+    // A fail-high comes while its move stands made on the board: only the move is known.
+    const int count = line.failHigh ? 1 : expectedLine(line.move, moves, SHOWN);
+    const double seconds = line.seconds;
+    printf("info depth %d ", line.depth);
+    printScore(line.score);
+    printf("%s nodes %lu nps %lu time %d hashfull %d pv", line.failHigh ? " lowerbound" : "",
+           (unsigned long)line.nodes, (unsigned long)(seconds > 0 ? line.nodes / seconds : 0), int(seconds * 1000),
+           ttPermilleUsed());
+    for (int i = 0; i < count; i++) {
+        char text[6];
+        moveText(moves[i], text);
+        printf(" %s", text);
+    }
+    printf("\n");
+    fflush(stdout);
+}
+
+void noteNothing() {}
+
+const SearchReport UciReport = {noteSearchStarted, printInfoLine, noteNothing};
+
+// ---------------------------------------------------------------------------
+// go.
+
+// What go gave for the clock: kept for a ponderhit, which starts it.
+struct GoClock {
+    double time[2] = {-1, -1}, increment[2] = {0, 0};
+    int movesToGo = 0;
+    double moveTime = 0;
+};
+
+enum SearchKind { NO_SEARCH, TIMED, ENDLESS, PONDERING };
+SearchKind searchKind = NO_SEARCH;
+GoClock ponderClock;
+bool stopAsked = false;
+// A line that came during the search and needs it ended (a new position,
+// another go): carried out once the best move has been given.
+std::string lineAfterSearch;
+
+// A search with no clock: infinite, pondering, or limited by depth or nodes only.
+constexpr double ENDLESS_SECONDS = 1e9;
+
+// Sets the clock for the side to move; false when go gave no time at all.
+bool startClock(const GoClock& c) {
+    double shareMs = 0, limitMs = 0;
+    if (c.moveTime > 0) {
+        fixedMoveBudget(c.moveTime, &shareMs, &limitMs);
+    } else if (c.time[sideToMove] >= 0) {
+        clockMoveBudget(c.time[sideToMove], c.increment[sideToMove], c.movesToGo, &shareMs, &limitMs);
+    } else {
+        return false;
+    }
+    setMoveClock(shareMs, limitMs);
+    return true;
+}
+
+// A waiting line during a search; true when it is dealt with and leaves the queue.
+bool considerLine(const std::string& line) {
+    const std::vector<std::string> words = wordsOf(line.c_str());
+    if (words.empty()) return true;
+    const std::string& word = words[0];
+    if (word == "quit") quitNow();
+    if (word == "isready") {
+        printf("readyok\n");
+        return true;
+    }
+    if (word == "stop") {
+        stopAsked = true;
+        requestStop();
+        return true;
+    }
+    if (word == "ponderhit") {
+        // The expected move has come: the search goes on as the engine's
+        // own, on the clock from now.
+        if (searchKind == PONDERING) {
+            searchKind = TIMED;
+            if (startClock(ponderClock)) {
+                restartSearchClock(moveTimeBudget, moveTimeLimitMs);
+                moveTimeLimitMs = NO_TIME_LIMIT;
+            } else {
+                searchKind = ENDLESS;
+            }
+        }
+        return true;
+    }
+    // Anything else that changes what to think about ends the search; the
+    // front end should have sent stop first.
+    if (word == "position" || word == "go" || word == "ucinewgame" || word == "setoption") {
+        stopAsked = true;
+        requestStop();
+    }
+    return false;
+}
+
+void listenWhileThinking() {
+    if (!inputWaiting()) return;
+    if (visitWaitingLines(considerLine)) quitNow();
+}
+
+// An endless search that has ended by itself gives its move only when the
+// front end asks for it (stop, or ponderhit after go ponder).
+void waitForTheAskedMove() {
+    char line[256];
+    while (!stopAsked && searchKind != TIMED) {
+        if (!takeInputLine(line)) quitNow();
+        const std::vector<std::string> words = wordsOf(line);
+        if (words.empty()) continue;
+        if (words[0] == "quit") quitNow();
+        if (words[0] == "isready") {
+            printf("readyok\n");
+        } else if (words[0] == "stop" || words[0] == "ponderhit") {
+            return;
+        } else {
+            lineAfterSearch = line;  // the front end goes on without asking: so does the engine
+            return;
+        }
+    }
+}
+
+void printBestMove(Move best) {
+    if (!best) {
+        const bool mated = inCheck(gameBoard, sideToMove);
+        printf("info depth 0 score %s\n", mated ? "mate 0" : "cp 0");
+        printf("info string %s\n", mated ? "checkmate" : "stalemate");
+        printf("bestmove 0000\n");
+        return;
+    }
+    char text[6], reply[6];
+    moveText(best, text);
+    Move line[2];
+    if (expectedLine(best, line, 2) == 2) {
+        moveText(line[1], reply);
+        printf("bestmove %s ponder %s\n", text, reply);
+    } else {
+        printf("bestmove %s\n", text);
+    }
+    fflush(stdout);
+}
+
+void goCommand(const std::vector<std::string>& words) {
+    GoClock clock;
+    int depth = 0;
+    double nodes = 0, number = 0;
+    bool infinite = false, ponder = false;
+    searchMovesCount = 0;
+    for (size_t i = 1; i < words.size(); i++) {
+        const std::string& w = words[i];
+        const bool valued = i + 1 < words.size() && readNumber(words[i + 1], &number);
+        if (w == "infinite") {
+            infinite = true;
+        } else if (w == "ponder") {
+            ponder = true;
+        } else if (w == "searchmoves") {
+            for (; i + 1 < words.size() && searchMovesCount < MAX_MOVES; i++) {
+                const Move m = legalUserMove(words[i + 1].c_str());
+                if (!m) break;
+                searchMovesOnly[searchMovesCount++] = m;
+            }
+        } else if (valued) {
+            i++;
+            if (w == "wtime") clock.time[WHITE] = number;
+            else if (w == "btime") clock.time[BLACK] = number;
+            else if (w == "winc") clock.increment[WHITE] = number;
+            else if (w == "binc") clock.increment[BLACK] = number;
+            else if (w == "movestogo") clock.movesToGo = number > 0 && number < 10000 ? int(number) : 0;
+            else if (w == "movetime") clock.moveTime = number;
+            else if (w == "depth") depth = number >= 1 ? int(number < MAX_ITERATION_DEPTH ? number : MAX_ITERATION_DEPTH) : 1;
+            else if (w == "nodes") nodes = number >= 1 ? number : 1;
+            else i--;
+        }
+    }
+    searchDepth = depth ? depth : DEFAULT_SEARCH_DEPTH;
+    nodeLimit = nodes;
+    searchKind = ponder ? PONDERING : infinite ? ENDLESS : TIMED;
+    ponderClock = clock;
+    if (searchKind != TIMED || !startClock(clock)) {
+        moveTimeBudget = ENDLESS_SECONDS;
+        moveTimeLimitMs = NO_TIME_LIMIT;
+        // A go without time, depth or nodes thinks until stop, as infinite does.
+        if (searchKind == TIMED && !depth && !nodes) searchKind = ENDLESS;
+    }
+    // The book answers the engine's own move, not an analysis or a ponder.
+    const int bookInUse = bookEnabled;
+    bookEnabled = ownBook && searchKind == TIMED;
+    stopAsked = false;
+    searchStarted = false;
+    clearStopRequest();
+    const Decision answer = think();
+    bookEnabled = bookInUse;
+    nodeLimit = 0;
+    searchMovesCount = 0;
+    searchDepth = DEFAULT_SEARCH_DEPTH;
+    if (searchKind == ENDLESS || searchKind == PONDERING) waitForTheAskedMove();
+    searchKind = NO_SEARCH;
+    if (answer.move && !searchStarted) {
+        char text[6];
+        moveText(answer.move, text);
+        printf("info string book move %s\n", text);
+    }
+    printBestMove(answer.move);
+}
+
+// ---------------------------------------------------------------------------
+// The loop.
+
+void handleLine(const char* line) {
+    const std::vector<std::string> words = wordsOf(line);
+    if (words.empty()) return;
+    const std::string& word = words[0];
+    if (word == "uci") {
+        printf("id name Tarnok 0181 KW\n");
+        printf("id author the Tarnok authors\n");
+        printOptions();
+        printf("uciok\n");
+    } else if (word == "isready") {
+        printf("readyok\n");
+    } else if (word == "setoption") {
+        setOption(words);
+    } else if (word == "ucinewgame") {
+        ttClear();
+        newGame();
+        goodPosition = "position startpos";
+    } else if (word == "position") {
+        positionCommand(line);
+    } else if (word == "go") {
+        goCommand(words);
+    } else if (word == "quit") {
+        quitNow();
+    } else if (word == "stop" || word == "ponderhit" || word == "debug" || word == "register") {
+        // Nothing to stop, no ponder search to turn, no debug output, nothing to register.
+    } else {
+        printf("info string unknown command: %s\n", word.c_str());
+    }
+    fflush(stdout);
+}
+
+char unopenedBook[4096] = "";
+
+}  // namespace
+
+void noteUnopenedBook(const char* path) { snprintf(unopenedBook, sizeof unopenedBook, "%s", path); }
+
+void runUci(const char* firstLine) {
+    debugLinesShown = false;  // no "#" lines, no diagrams
+    searchReport = &UciReport;
+    searchStoppable = true;
+    checkpointListener = listenWhileThinking;
+    // No speed check: the searches measure it, as in the front-end mode.
+    constexpr double UNMEASURED_NPS = 250000.0;
+    measuredNps = npsEstimate = UNMEASURED_NPS;
+    startInputReader();
+    if (unopenedBook[0]) printf("info string cannot open book %s; playing without a book\n", unopenedBook);
+    if (firstLine) handleLine(firstLine);
+    char line[256];
+    for (;;) {
+        if (!lineAfterSearch.empty()) {
+            const std::string waiting = lineAfterSearch;
+            lineAfterSearch.clear();
+            handleLine(waiting.c_str());
+            continue;
+        }
+        if (!takeInputLine(line)) quitNow();
+        handleLine(line);
+    }
+}

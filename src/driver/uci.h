@@ -1,0 +1,14 @@
+// The UCI mode: the Universal Chess Interface, the protocol most front ends,
+// tournament managers and analysis tools speak. It shares little with the
+// console's command set, so it has a loop of its own, over the same engine
+// operations (engine/game.h) as the other modes, with the input read while
+// the engine thinks (driver/input.h) and a report of its own ("info" lines).
+// No "#" lines and no diagrams: a UCI front end reads every line.
+#pragma once
+
+// Runs the mode until quit or the end of input. firstLine is a line already
+// read ("uci" when the console engine switches), or nullptr.
+[[noreturn]] void runUci(const char* firstLine);
+
+// The book could not be opened at start-up: said once the front end listens.
+void noteUnopenedBook(const char* path);

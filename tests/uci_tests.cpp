@@ -1,0 +1,368 @@
+// The UCI mode (--uci, or the console engine's first line "uci"), driven live
+// as a UCI front end drives it: the hand-shake and options, positions, every
+// kind of go, stop, ponderhit, isready during a search, quit, and the info
+// and bestmove lines. Latencies are measured in the engine's processor time.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+#include "live_engine.h"
+#include "reference_board.h"
+
+namespace {
+
+#ifdef TARNOK_SANITIZED_PROGRAMS
+constexpr double ACTION_SECONDS = 0.5;
+#else
+constexpr double ACTION_SECONDS = 0.1;
+#endif
+
+const std::string Move = "[a-h][1-8][a-h][1-8][qrbn]?";
+const std::regex InfoLine("info depth (\\d+) score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
+                          "hashfull \\d+ pv (" + Move + ")((?: " + Move + ")*)");
+bool isInfo(const std::string& line) { return std::regex_match(line, InfoLine); }
+bool isBestMove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
+
+// A reference board read from FEN (castling by letter, en passant as given).
+RefBoard boardOf(const std::string& fen) {
+    RefBoard b;
+    std::fill(b.square, b.square + 64, '-');
+    std::istringstream in(fen);
+    std::string placement, side = "w", castling = "-", enPassant = "-";
+    in >> placement >> side >> castling >> enPassant;
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else
+            b.square[rank * 8 + file++] = c;
+    }
+    b.side = side == "b";
+    for (int i = 0; i < 4; i++) b.rights[i] = castling.find("KQkq"[i]) != std::string::npos;
+    if (enPassant.size() == 2) b.enPassant = squareOf(enPassant, 0);
+    return b;
+}
+const std::string StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The move of a bestmove line.
+std::string bestOf(const std::string& line) {
+    std::istringstream in(line);
+    std::string word, move;
+    in >> word >> move;
+    return move;
+}
+
+class Uci : public ::testing::TestWithParam<const char*> {
+  protected:
+    LiveEngine& start(const std::vector<std::string>& arguments = {"--uci", "--no-book"}) {
+        engine.reset(new LiveEngine(GetParam(), arguments));
+        engine->send("uci");
+        EXPECT_NE(engine->waitForPrefix("uciok"), "");
+        return *engine;
+    }
+    // The bestmove of a go in a position, and the info lines before it.
+    std::string best(const std::string& position, const std::string& go, std::vector<std::string>* info = nullptr) {
+        const size_t from = engine->mark();
+        engine->send(position);
+        engine->send(go);
+        const std::string line = engine->waitFor(isBestMove, 60);
+        if (info) {
+            info->clear();
+            for (const std::string& l : engine->linesSince(from))
+                if (isInfo(l)) info->push_back(l);
+        }
+        return line;
+    }
+    void TearDown() override {
+        if (!engine) return;
+        // No "#" lines, no diagrams, no sanitizer reports: a UCI front end reads every line.
+        for (const std::string& line : engine->lines()) {
+            EXPECT_NE(line.rfind('#', 0), 0u) << line;
+            EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        }
+    }
+    std::unique_ptr<LiveEngine> engine;
+};
+
+TEST_P(Uci, HandshakeAndOptions) {
+    const auto started = std::chrono::steady_clock::now();
+    LiveEngine& e = start();
+    // At once: no speed check stands before it (the bound is generous).
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 5.0);
+    const std::vector<std::string> expected = {
+        "id name Tarnok 0181 KW",
+        "id author the Tarnok authors",
+        "option name Hash type spin default 64 min 1 max 1024",
+        "option name Clear Hash type button",
+        "option name Ponder type check default false",
+        "option name OwnBook type check default true",
+        "option name BookFile type string default <empty>",
+        "uciok"};
+    EXPECT_EQ(e.lines(), expected);
+    // Names as UCI matches them (any case, with spaces); every refusal an
+    // info string, and nothing changed.
+    struct Case {
+        const char* line;
+        const char* refusal;  // "" when taken
+    };
+    const Case cases[] = {
+        {"setoption name Hash value 16", ""},
+        {"setoption name hash value 100", ""},
+        {"setoption name CLEAR HASH", ""},
+        {"setoption name Ponder value true", ""},
+        {"setoption name OwnBook value false", ""},
+        {"setoption name BookFile value <empty>", ""},
+        {"setoption name Hash value 0", "info string Hash takes a whole number of megabytes from 1 to 1024"},
+        {"setoption name Hash value 5000", "info string Hash takes a whole number of megabytes from 1 to 1024"},
+        {"setoption name Hash value x", "info string Hash takes a whole number of megabytes from 1 to 1024"},
+        {"setoption name Hash", "info string Hash takes a whole number of megabytes from 1 to 1024"},
+        {"setoption name OwnBook value maybe", "info string OwnBook takes true or false"},
+        {"setoption name Threads value 4", "info string no such option: Threads"},
+        {"setoption name Clear  Hash value 1", ""},
+        {"setoption value 3", "info string setoption needs a name"},
+        {"setoption name BookFile value /no/such/book.bin",
+         "info string cannot open book /no/such/book.bin; playing without a book"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t from = e.mark();
+        e.send(c.line);
+        e.send("isready");
+        ASSERT_EQ(e.waitForPrefix("readyok"), "readyok");
+        std::vector<std::string> said = e.linesSince(from);
+        said.pop_back();
+        EXPECT_EQ(said, std::string(c.refusal).empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.refusal});
+    }
+}
+
+// The console engine turns to UCI when its first line is "uci".
+TEST_P(Uci, TheConsoleTurnsToUciOnItsFirstLine) {
+    EngineRun run = runEngine(GetParam(), "uci\nisready\nposition startpos moves e2e4\ngo depth 3\n", 60, nullptr,
+                              {"--no-book"});
+    const size_t uciok = run.output.find("\nuciok\n");
+    ASSERT_NE(uciok, std::string::npos) << run.output;
+    const std::string rest = run.output.substr(uciok);
+    EXPECT_NE(rest.find("\nreadyok\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(rest, std::regex("\nbestmove " + Move))) << rest;
+    EXPECT_EQ(rest.find("\n#"), std::string::npos) << rest;
+    // Only as its first line: later, "uci" is one more word the console ignores.
+    run = runEngine(GetParam(), "sd 2\nuci\nquit\n", 60, nullptr, {"--no-book"});
+    EXPECT_EQ(run.output.find("uciok"), std::string::npos);
+}
+
+TEST_P(Uci, PositionsAndTheirRefusals) {
+    LiveEngine& e = start();
+    const RefBoard start = boardOf(StartFen);
+    struct Case {
+        std::string position;
+        RefBoard board;     // the position the engine must then search
+        const char* refusal;  // "" when taken
+    };
+    const RefBoard afterE4E5 = applyMove(applyMove(start, "e2e4"), "e7e5");
+    const std::string castle = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
+    const std::string passant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+    const Case cases[] = {
+        {"position startpos moves e2e4 e7e5", afterE4E5, ""},
+        // A move that is not legal: refused, and the last good position holds.
+        {"position startpos moves e2e4 e7e5 g1f3 g1f3", afterE4E5, "info string illegal move: g1f3"},
+        {"position fen " + castle + " moves e1g1 e8c8", applyMove(applyMove(boardOf(castle), "e1g1"), "e8c8"), ""},
+        {"position fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w kq - 0 1 moves e1g1",
+         applyMove(applyMove(boardOf(castle), "e1g1"), "e8c8"), "info string illegal move: e1g1"},
+        {"position fen " + passant + " moves e5d6", applyMove(boardOf(passant), "e5d6"), ""},
+        {"position fen garbage moves e2e4", applyMove(boardOf(passant), "e5d6"),
+         "info string illegal position: garbage"},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", applyMove(boardOf(passant), "e5d6"),
+         "info string illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"},
+        {"position startpos moves e7e5", applyMove(boardOf(passant), "e5d6"), "info string illegal move: e7e5"},
+        {"position fen 4k3/8/8/8/8/8/4p3/K7 b - - 0 1 moves e2e1n", applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"), ""},
+        {"position", applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"),
+         "info string position needs startpos or fen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        const size_t from = e.mark();
+        const std::string line = best(c.position, "go depth 2");
+        ASSERT_NE(line, "");
+        EXPECT_TRUE(contains(legalMoves(c.board), bestOf(line))) << line;
+        const std::vector<std::string> said = e.linesSince(from);
+        const bool refused = std::find(said.begin(), said.end(), std::string(c.refusal)) != said.end();
+        if (std::string(c.refusal).empty()) {
+            EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                    [](const std::string& l) { return l.rfind("info string", 0) == 0; }),
+                      0);
+        } else {
+            EXPECT_TRUE(refused) << c.refusal;
+        }
+    }
+}
+
+// The same search as the console engine's: a fixed depth from an empty table
+// gives the same move and score (the console's last thinking line).
+TEST_P(Uci, FixedDepthAsTheConsole) {
+    const char* const fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+                                "2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - 0 1"};
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        EngineRun console =
+            runEngine(GetParam(), std::string("sd 6\nlevel 40 600 0\nsetboard ") + fen + "\ngo\nquit\n", 120);
+        std::smatch m;
+        std::string consoleMove, consoleScore;
+        std::istringstream lines(console.output);
+        for (std::string l; std::getline(lines, l);)
+            if (std::regex_match(l, m, std::regex("6 (-?\\d+) \\d+ \\d+ (" + Move + ")"))) {
+                consoleScore = m[1];
+                consoleMove = m[2];
+            }
+        ASSERT_NE(consoleMove, "") << console.output;
+        start();
+        std::vector<std::string> info;
+        const std::string line = best(std::string("position fen ") + fen, "go depth 6", &info);
+        ASSERT_FALSE(info.empty());
+        ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+        EXPECT_EQ(m[1], "6");
+        EXPECT_EQ(m[2], "cp " + consoleScore);
+        EXPECT_EQ(m[5], consoleMove);
+        EXPECT_EQ(bestOf(line), consoleMove);
+    }
+}
+
+TEST_P(Uci, EveryKindOfGo) {
+    LiveEngine& e = start();
+    const RefBoard start = boardOf(StartFen);
+    std::vector<std::string> info;
+    // The clock: each side's time and increment, moves to go; a fixed time.
+    for (const char* go : {"go wtime 2000 btime 2000 winc 100 binc 100", "go wtime 1000 btime 60000 movestogo 3",
+                           "go movetime 200", "go depth 4", "go nodes 20000"}) {
+        SCOPED_TRACE(go);
+        const auto started = std::chrono::steady_clock::now();
+        const std::string line = best("position startpos", go, &info);
+        EXPECT_TRUE(contains(legalMoves(start), bestOf(line))) << line;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 30.0);
+        ASSERT_FALSE(info.empty());
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+    EXPECT_LE(std::stoul(m[4]), 20000u);  // go nodes 20000
+    // searchmoves: the move comes from those named.
+    const std::string named = bestOf(best("position startpos", "go depth 4 searchmoves a2a3 h2h3"));
+    EXPECT_TRUE(named == "a2a3" || named == "h2h3") << named;
+    // No legal move: bestmove 0000, saying why.
+    const size_t from = e.mark();
+    EXPECT_EQ(best("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3"), "bestmove 0000");
+    std::vector<std::string> said = e.linesSince(from);
+    EXPECT_NE(std::find(said.begin(), said.end(), "info string checkmate"), said.end());
+    EXPECT_EQ(best("position fen k7/P7/1K6/8/8/8/8/8 b - - 0 1", "go depth 3"), "bestmove 0000");
+    said = e.linesSince(from);
+    EXPECT_NE(std::find(said.begin(), said.end(), "info string stalemate"), said.end());
+    // A mate in the protocol's form.
+    best("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3", &info);
+    ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+    EXPECT_EQ(m[2], "mate 1");
+    EXPECT_EQ(m[5], "a1a8");
+}
+
+TEST_P(Uci, StopPonderhitIsreadyAndQuit) {
+    LiveEngine& e = start();
+    // infinite: no bestmove until stop; isready is answered meanwhile.
+    e.send("position startpos");
+    e.send("go infinite");
+    ASSERT_NE(e.waitFor(isInfo), "");
+    const size_t from = e.mark();
+    e.send("isready");
+    ASSERT_EQ(e.waitForPrefix("readyok", 10), "readyok");
+    e.readFor(0.3);
+    std::vector<std::string> said = e.linesSince(from);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), isBestMove), 0);
+    double before = e.processorSeconds();
+    e.send("stop");
+    std::string line = e.waitFor(isBestMove, 30);
+    EXPECT_TRUE(contains(legalMoves(boardOf(StartFen)), bestOf(line))) << line;
+    EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS);
+    // An infinite search of a position it solves at once still waits for stop.
+    e.send("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+    e.send("go infinite");
+    e.readFor(0.3);
+    EXPECT_EQ(e.waitFor(isBestMove, 0.1), "");
+    e.send("stop");
+    EXPECT_EQ(e.waitFor(isBestMove, 10), "bestmove 0000");
+    // ponder, then ponderhit: the move comes on the clock from then on.
+    e.send("position startpos moves e2e4 e7e5");
+    e.send("go ponder wtime 3000 btime 3000");
+    e.readFor(0.5);
+    EXPECT_EQ(e.waitFor(isBestMove, 0.1), "");
+    const auto hit = std::chrono::steady_clock::now();
+    e.send("ponderhit");
+    line = e.waitFor(isBestMove, 30);
+    EXPECT_TRUE(contains(legalMoves(applyMove(applyMove(boardOf(StartFen), "e2e4"), "e7e5")), bestOf(line)));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - hit).count(), 3.0);
+    // ponder, then stop: the front end's move was another.
+    e.send("position startpos moves d2d4");
+    e.send("go ponder wtime 3000 btime 3000");
+    e.readFor(0.3);
+    e.send("stop");
+    EXPECT_NE(e.waitFor(isBestMove, 10), "");
+    // quit during a search.
+    e.send("position startpos");
+    e.send("go infinite");
+    ASSERT_NE(e.waitFor(isInfo), "");
+    before = e.processorSeconds();
+    e.send("quit");
+    const double total = e.waitForExit(30);
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(e.exitStatus(), 0);
+    EXPECT_LT(total - before, ACTION_SECONDS);
+}
+
+// One record for the initial position: e2e4.
+std::string oneMoveBook() {
+    const uint64_t key = 0x463b96181691fc9cull;
+    const uint16_t e2e4 = uint16_t(12 << 6 | 28);
+    std::string bytes;
+    for (int i = 7; i >= 0; i--) bytes += char((key >> (8 * i)) & 0xff);
+    bytes += char(e2e4 >> 8), bytes += char(e2e4 & 0xff), bytes += char(0), bytes += char(9);
+    bytes += std::string(4, '\0');
+    return bytes;
+}
+
+TEST_P(Uci, TheBookSaysSo) {
+    char pattern[] = "/tmp/tarnok-uci-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/one.bin", book = oneMoveBook();
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(book.data(), 1, book.size(), f);
+    fclose(f);
+    LiveEngine& e = start({"--uci", "--book", path});
+    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default " + path),
+              e.lines().end());
+    size_t from = e.mark();
+    EXPECT_EQ(best("position startpos", "go wtime 10000 btime 10000"), "bestmove e2e4");
+    std::vector<std::string> said = e.linesSince(from);
+    EXPECT_NE(std::find(said.begin(), said.end(), "info string book move e2e4"), said.end());
+    // OwnBook false: a search.
+    e.send("setoption name OwnBook value false");
+    std::vector<std::string> info;
+    best("position startpos", "go depth 3", &info);
+    EXPECT_FALSE(info.empty());
+    unlink(path.c_str());
+    rmdir(pattern);
+}
+
+const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {
+    return std::string(param.index == 0 ? "tarnok64" : "tarnok32");
+};
+INSTANTIATE_TEST_SUITE_P(BothBuilds, Uci, ::testing::Values(TARNOK64_PATH, TARNOK32_PATH), BuildName);
+
+}  // namespace
