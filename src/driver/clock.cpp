@@ -117,8 +117,8 @@ void fixedMoveBudget(double moveMs, double* shareMs, double* limitMs) {
     *shareMs = *limitMs = std::max(std::min(moveMs, LONGEST_MS) - MOVE_OVERHEAD_MS, MIN_MOVE_MS);
 }
 
-void clockMoveBudget(double leftMs, double incrementMs, int periodMovesLeft, double* shareMs, double* limitMs) {
-    const double left = std::clamp(leftMs, 0.0, LONGEST_MS), increment = std::clamp(incrementMs, 0.0, LONGEST_MS);
+void clockMoveBudget(double leftMs, double moveIncrementMs, int periodMovesLeft, double* shareMs, double* limitMs) {
+    const double left = std::clamp(leftMs, 0.0, LONGEST_MS), increment = std::clamp(moveIncrementMs, 0.0, LONGEST_MS);
     const double usable = left - std::min(left * RESERVE_SHARE, RESERVE_MAX_MS);
     // One move more than the period has left: the front end may count the
     // moves of a game set up or taken back otherwise than the engine does.

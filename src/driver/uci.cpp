@@ -63,8 +63,9 @@ bool readNumber(const std::string& word, double* value) {
 // ---------------------------------------------------------------------------
 // Options.
 
-bool ownBook = true;     // OwnBook
+bool ownBook = true;         // OwnBook
 bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
+bool inputThread = false;    // the mode reads its input on a thread of its own
 constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table takes
 
 void printOptions() {
@@ -383,7 +384,7 @@ void goCommand(const std::vector<std::string>& words) {
     nodeLimit = 0;
     searchMovesCount = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
-    if (searchKind == ENDLESS || searchKind == PONDERING) waitForTheAskedMove();
+    if (inputThread && (searchKind == ENDLESS || searchKind == PONDERING)) waitForTheAskedMove();
     searchKind = NO_SEARCH;
     if (answer.move && !searchStarted) {
         char text[6];
@@ -396,7 +397,9 @@ void goCommand(const std::vector<std::string>& words) {
 // ---------------------------------------------------------------------------
 // The loop.
 
-void handleLine(const char* line) {
+}  // namespace
+
+void handleUciLine(const char* line) {
     const std::vector<std::string> words = wordsOf(line);
     if (words.empty()) return;
     const std::string& word = words[0];
@@ -427,32 +430,48 @@ void handleLine(const char* line) {
     fflush(stdout);
 }
 
+namespace {
+
 char unopenedBook[4096] = "";
 
 }  // namespace
 
 void noteUnopenedBook(const char* path) { snprintf(unopenedBook, sizeof unopenedBook, "%s", path); }
 
-void runUci(const char* firstLine) {
+void enterUci(bool readsInput) {
     debugLinesShown = false;  // no "#" lines, no diagrams
     searchReport = &UciReport;
-    searchStoppable = true;
-    checkpointListener = listenWhileThinking;
+    inputThread = readsInput;
+    searchStoppable = readsInput;
+    if (readsInput) checkpointListener = listenWhileThinking;
     // No speed check: the searches measure it, as in the front-end mode.
     constexpr double UNMEASURED_NPS = 250000.0;
     measuredNps = npsEstimate = UNMEASURED_NPS;
+}
+
+void resetUci() {
+    ownBook = true;
+    ponderAllowed = inputThread = stopAsked = false;
+    goodPosition = "position startpos";
+    searchKind = NO_SEARCH;
+    lineAfterSearch.clear();
+    unopenedBook[0] = 0;
+}
+
+void runUci(const char* firstLine) {
+    enterUci(true);
     startInputReader();
     if (unopenedBook[0]) printf("info string cannot open book %s; playing without a book\n", unopenedBook);
-    if (firstLine) handleLine(firstLine);
+    if (firstLine) handleUciLine(firstLine);
     char line[256];
     for (;;) {
         if (!lineAfterSearch.empty()) {
             const std::string waiting = lineAfterSearch;
             lineAfterSearch.clear();
-            handleLine(waiting.c_str());
+            handleUciLine(waiting.c_str());
             continue;
         }
         if (!takeInputLine(line)) quitNow();
-        handleLine(line);
+        handleUciLine(line);
     }
 }

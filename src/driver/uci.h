@@ -10,5 +10,14 @@
 // read ("uci" when the console engine switches), or nullptr.
 [[noreturn]] void runUci(const char* firstLine);
 
+// The mode's parts, for a harness that feeds it lines itself (the fuzz
+// target): the mode's report, no "#" lines, and, with its own input reader,
+// its listening while it thinks; without one, an endless search gives its
+// move when it ends instead of waiting for stop.
+void enterUci(bool readsInput);
+void handleUciLine(const char* line);
+// As a freshly started engine has the mode's settings.
+void resetUci();
+
 // The book could not be opened at start-up: said once the front end listens.
 void noteUnopenedBook(const char* path);

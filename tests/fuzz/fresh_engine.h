@@ -13,6 +13,7 @@
 #include "driver/mode.h"
 #include "driver/selftest.h"
 #include "driver/thinking.h"
+#include "driver/uci.h"
 #include "engine/game.h"
 #include "search/limits.h"
 #include "search/tt.h"
@@ -26,6 +27,7 @@ inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetGameFlow();
     resetListening();
     resetThinking();
+    resetUci();
     resetClocks();
     chooseMode(xboard);
     memoryMB = tableMegabytes;

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes fed to the command loop as input lines,
 // cut the way the engine's own reader cuts them (at most 255 characters, or
 // through a newline). An input whose first line is "--xboard" runs in the
-// front-end mode, any other in the console mode. Every input starts from a
+// front-end mode, one whose first line is "--uci" in the UCI mode, any other
+// in the console mode. Every input starts from a
 // freshly started engine (fresh_engine.h). Searches are kept to a few
 // thousand nodes and a second so the time goes into input handling; commands
 // that end the process are passed over. In the front-end mode each line is
@@ -16,6 +17,7 @@
 #include "driver/commands.h"
 #include "driver/listen.h"
 #include "driver/mode.h"
+#include "driver/uci.h"
 #include "fresh_engine.h"
 
 namespace {
@@ -41,23 +43,28 @@ void prepareFuzzClock() {
     engineMode = &FuzzXboardMode;
 }
 
-// Stands in for the mode's listener, which reads the input's queue: the
-// input here is the fuzzer's, line by line.
+// Stands in for the modes' listeners, which read the input's queue: the
+// input here is the fuzzer's, line by line. Every search of the front-end
+// and UCI modes stops after a few thousand nodes.
 void stopEndlessSearches() {
     if (nodeCount < FUZZ_ENDLESS_NODES) return;
     searchCancelled = true;
     requestStop();
 }
 
-void startInput(bool xboard) {
-    startFreshEngine(xboard, FUZZ_TABLE_MB);
-    if (xboard) {
-        engineMode = &FuzzXboardMode;
+enum FuzzMode { CONSOLE, XBOARD, UCI };
+
+void startInput(FuzzMode mode) {
+    startFreshEngine(mode == XBOARD, FUZZ_TABLE_MB);
+    if (mode == XBOARD) engineMode = &FuzzXboardMode;
+    if (mode == UCI) enterUci(false);
+    if (mode != CONSOLE) {
         searchStoppable = true;
         checkpointListener = stopEndlessSearches;
     }
     npsEstimate = measuredNps = FUZZ_SPEED;
 }
+
 
 }  // namespace
 
@@ -73,11 +80,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char Switch[] = "--xboard\n";
-    const bool xboard = size >= sizeof Switch - 1 && memcmp(data, Switch, sizeof Switch - 1) == 0;
-    startInput(xboard);
+    const char XboardSwitch[] = "--xboard\n", UciSwitch[] = "--uci\n";
+    FuzzMode mode = CONSOLE;
+    size_t pos = 0;
+    if (size >= sizeof XboardSwitch - 1 && memcmp(data, XboardSwitch, sizeof XboardSwitch - 1) == 0) {
+        mode = XBOARD;
+        pos = sizeof XboardSwitch - 1;
+    } else if (size >= sizeof UciSwitch - 1 && memcmp(data, UciSwitch, sizeof UciSwitch - 1) == 0) {
+        mode = UCI;
+        pos = sizeof UciSwitch - 1;
+    }
+    startInput(mode);
     char line[256];
-    size_t pos = xboard ? sizeof Switch - 1 : 0;
     while (pos < size) {
         size_t n = 0;
         while (pos < size && n < 255) {
@@ -89,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
         npsEstimate = measuredNps = FUZZ_SPEED;
         if (endsProcess(line)) continue;
+        if (mode == UCI) {
+            handleUciLine(line);
+            continue;
+        }
         handleLine(line);
         engineMode->afterLine();
     }
