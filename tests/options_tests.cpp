@@ -44,7 +44,7 @@ class Options : public ::testing::TestWithParam<const char*> {
         return mode ? runPaced(GetParam(), input, 60, bookBytes, arguments, nullptr, true)
                     : runEngine(GetParam(), input, 60, bookBytes, arguments, true);
     }
-    std::string usageLine() const { return "Usage: " + name() + " [--xboard] [--book PATH | --no-book]\n"; }
+    std::string usageLine() const { return "Usage: " + name() + " [--xboard | --uci] [--book PATH | --no-book]\n"; }
 };
 
 TEST_P(Options, HelpPrintsOnlyTheUsage) {
@@ -52,6 +52,7 @@ TEST_P(Options, HelpPrintsOnlyTheUsage) {
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.output.compare(0, usageLine().size(), usageLine()), 0) << r.output;
     EXPECT_NE(r.output.find("\n  --no-book    play without an opening book"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\n  --uci        UCI mode"), std::string::npos) << r.output;
     // Nothing of the start-up: no banner, no diagram, no speed check, no prompt.
     EXPECT_EQ(r.output.find("a chess engine for xboard"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("#NPS"), std::string::npos) << r.output;
@@ -86,6 +87,9 @@ TEST_P(Options, BadCommandLinesExitWithStatusTwo) {
         // A book named and none asked for, in either order.
         {{"--no-book", "--book", "book.bin"}, "options --book and --no-book contradict each other"},
         {{"--book", "book.bin", "--xboard", "--no-book"}, "options --book and --no-book contradict each other"},
+        // Two modes at once.
+        {{"--uci", "--xboard"}, "options --xboard and --uci contradict each other"},
+        {{"--xboard", "--no-book", "--uci"}, "options --xboard and --uci contradict each other"},
     };
     for (const Case& c : cases) {
         std::string shown;
