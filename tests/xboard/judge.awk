@@ -13,7 +13,8 @@
 #                                                   none; depth of its last thinking line
 #   HINTS engine hints lines                        its "Hint:" lines, and the thinking
 #                                                   lines it sent on the opponent's time
-#   FIRST40 engine milliseconds                     its first 40 moves of a game, where it made 40
+#   FIRST40 engine milliseconds                     its moves up to the game's 40th (the first
+#                                                   period), in a game that got that far
 #   GAME number result ending                       one line per game
 #   FAIL text                                       one line per fault found
 #   NOTE text                                       what is worth telling, not a fault
@@ -79,10 +80,12 @@ function endGame(    movetext, ending, kind, score) {
     else if (kind == "other") fail("game " games ": ended by \"" ending "\" " result)
 }
 
-# The time a checked engine took for its first 40 moves of a game that lasted that long.
+# The time a checked engine took for its moves up to the game's 40th, in a
+# game that lasted that long; the moves of an opening xboard set up count in
+# the game's number, not in the time.
 function endClockGame(who) {
     if (movesMade[who] >= 40) print "FIRST40 " who " " first40[who]
-    movesMade[who] = 0
+    movesMade[who] = plies[who] = 0
     first40[who] = 0
 }
 
@@ -109,6 +112,7 @@ file == 1 {
         # The opponent's move (xboard logs "usermove" and the move as two
         # pieces of one line): was it the one the engine pondered on?
         if (text ~ /^usermove / || text ~ /^[a-h][1-8][a-h][1-8][qrbn]?$/) {
+            plies[who]++
             kind[who] = !hinted[who] ? "none" : lastWord(text) == hint[who] ? "hit" : "miss"
             # After a hit the search that thought on the opponent's time goes
             # on as the engine's own; after a miss it starts again.
@@ -125,11 +129,14 @@ file == 1 {
             print "MOVE " who " " used " " thought[who] " " (clockMs[who] - used)
             searchedMoves[who] += thought[who]
             print "PONDER " who " " (who in kind ? kind[who] : "none") " " used " " depth[who] + 0
-            if (++movesMade[who] <= 40) first40[who] += used
+            # The game's number of this move.
+            movesMade[who] = int(plies[who] / 2) + 1
+            if (movesMade[who] <= 40) first40[who] += used
             delete start[who]
         }
         delete kind[who]
         depth[who] = 0
+        plies[who]++
         next
     }
     if (text ~ /^Hint: /) { hint[who] = lastWord(text); hinted[who] = 1; linesOnTheirTime[who] = 0; hints[who]++; next }
