@@ -5,10 +5,13 @@
 #
 # short (the test run): one game of tarnok64 against Fairy-Max at sudden death,
 # at 40 moves in 30 s and at 30 s + 1 s a move, one at sudden death with xboard
-# speaking the protocol's first version to tarnok64 (moves sent bare), and one
-# game tarnok32 against tarnok64 at sudden death; the five matches run side by
-# side, each game is adjudicated a draw after 120 moves so the whole stays
-# within a few minutes.
+# speaking the protocol's first version to tarnok64 (moves sent bare), one
+# game tarnok32 against tarnok64 at sudden death, and two with xboard's
+# pondering on for both engines: tarnok64 against Fairy-Max at 40 moves in
+# 30 s and tarnok32 against tarnok64 at 30 s + 1 s a move; the seven matches
+# run side by side (the two pondering ones keep two processors busy each),
+# each game is adjudicated a draw after 120 moves so the whole stays within a
+# few minutes.
 # long (by hand, about 80 minutes): 30 games against Fairy-Max at each of those
 # controls and at 40 moves in 60 s, then 12 games tarnok32 against tarnok64,
 # one control at a time, four matches side by side.
@@ -28,12 +31,14 @@ mkdir -p "$out"
 
 failed=0
 if [ "$kind" = short ]; then
-    names=(sudden-death 40-moves increment first-version tarnok32)
+    names=(sudden-death 40-moves increment first-version tarnok32 ponder ponder-tarnok32)
     "$here/match.sh" -m 120 -c 60+0 -o "$out/sudden-death" "$t64" fairymax >"$out/sudden-death.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 40/30 -o "$out/40-moves" "$t64" fairymax >"$out/40-moves.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 30+1 -o "$out/increment" "$t64" fairymax >"$out/increment.txt" 2>&1 &
     "$here/match.sh" -1 -m 120 -c 60+0 -o "$out/first-version" "$t64" fairymax >"$out/first-version.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 60+0 -o "$out/tarnok32" "$t32" "$t64" >"$out/tarnok32.txt" 2>&1 &
+    "$here/match.sh" -p both -m 120 -c 40/30 -o "$out/ponder" "$t64" fairymax >"$out/ponder.txt" 2>&1 &
+    "$here/match.sh" -p both -m 120 -c 30+1 -o "$out/ponder-tarnok32" "$t32" "$t64" >"$out/ponder-tarnok32.txt" 2>&1 &
     for pid in $(jobs -p); do wait "$pid" || failed=1; done
     for name in "${names[@]}"; do cat "$out/$name.txt"; done
 else
