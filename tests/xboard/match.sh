@@ -5,8 +5,12 @@
 #   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-1] FIRST SECOND
 #
 # FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
-# "fairymax", which plays through fairymax.sh); the engines whose program
-# name starts with "tarnok" have their clock and protocol checked. CONTROL
+# "fairymax", which plays through fairymax.sh, or "polyglot build/tarnok64
+# --uci", a UCI engine through Debian's polyglot adapter, polyglot.sh); the
+# engines whose program name starts with "tarnok" have their clock and
+# protocol checked (through polyglot: polyglot's side of the protocol, and in
+# its log every line the engine sent must be UCI, and polyglot must report
+# no error). CONTROL
 # is "M/S" (M moves in S seconds) or "S+I" (S seconds, I seconds a move;
 # "60+0" is sudden death). The GAMES are split
 # over MATCHES xboard instances running side by side (at most 4; each keeps
@@ -46,7 +50,7 @@ usage() {
 
 toolsMissing() {
     local missing=()
-    for tool in xboard fairymax xvfb-run xauth Xvfb; do
+    for tool in xboard fairymax xvfb-run xauth Xvfb polyglot; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     [ -f "$BOOK" ] || missing+=("$BOOK")
@@ -54,7 +58,7 @@ toolsMissing() {
 }
 
 # xboard, Fairy-Max, Xvfb and the GNU Chess book come from the project's
-# dependency script (Debian packages xboard fairymax xvfb xauth gnuchess-book).
+# dependency script (Debian packages xboard fairymax xvfb xauth polyglot gnuchess-book).
 ensureTools() {
     local missing
     missing=$(toolsMissing)
@@ -124,8 +128,10 @@ fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-isTarnok() { local program=${1%% *}; [[ ${program##*/} == tarnok* ]]; }
-nameOf() { local program=${1%% *}; echo "${program##*/}"; }
+# The engine's own program, behind polyglot if it plays through it.
+programOf() { local command=${1#polyglot }; echo "${command%% *}"; }
+isTarnok() { local program; program=$(programOf "$1"); [[ ${program##*/} == tarnok* ]]; }
+nameOf() { local program; program=$(programOf "$1"); echo "${program##*/}"; }
 checked=()
 isTarnok "$first" && checked+=(first)
 isTarnok "$second" && checked+=(second)
@@ -142,7 +148,12 @@ secondName=$(nameOf "$second")
 # crashing, and with pondering on an engine that is not to ponder plays
 # through the one that keeps "hard" from it.
 engineCommand() {
-    local program=${1%% *} rest=${1#"${1%% *}"} who=$2
+    local program=${1%% *} rest=${1#"${1%% *}"} who=$2 adapter=""
+    if [ "$program" = polyglot ]; then
+        adapter="$here/polyglot.sh "
+        rest=${rest# }
+        program=${rest%% *} rest=${rest#"${rest%% *}"}
+    fi
     if [ "$program" = fairymax ]; then
         program=$here/fairymax.sh
     elif [[ $program == */* && $program != /* ]]; then
@@ -151,7 +162,7 @@ engineCommand() {
     if [ "$ponder" != none ] && [ "$ponder" != both ] && [ "$ponder" != "$who" ]; then
         program="$here/noponder.sh $program"
     fi
-    echo "$program$rest"
+    echo "$adapter$program$rest"
 }
 first=$(engineCommand "$first" first)
 second=$(engineCommand "$second" second)
@@ -242,6 +253,21 @@ for ((k = 1; k <= matches; k++)); do
     played=$(awk '$1 == "GAMES" { print $2 }' "$dir/facts.txt")
     [ "$played" = "$count" ] || echo "FAIL match$k: $played of $count games played" >>"$facts"
     grep -v '^GAMES' "$dir/facts.txt" >>"$facts" || true
+    # Through polyglot: every line a checked engine sent is a UCI line, and
+    # polyglot found nothing to complain of.
+    for log in "$dir"/polyglot-tarnok*.log; do
+        [ -f "$log" ] || continue
+        awk -v where="match$k: ${log##*/}" '
+            / Engine->Adapter: / {
+                line = $0; sub(/^[^ ]+ Engine->Adapter: /, "", line)
+                # (polyglot logs the end of the output it reads as "EOF")
+                if (line !~ /^(id (name|author) |option name |uciok$|readyok$|info |bestmove |EOF$)/)
+                    printf "FAIL %s: not a UCI line: %s\n", where, line
+            }
+            / Adapter->GUI: (tellusererror|Error|Illegal)/ || /POLYGLOT .*([Ee]rror|[Ii]llegal)/ {
+                printf "FAIL %s: %s\n", where, $0
+            }' "$log" | head -20 >>"$facts"
+    done
 done
 
 # The median of the numbers read, in seconds from milliseconds; plainMedian as it is.
