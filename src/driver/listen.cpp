@@ -20,6 +20,7 @@
 #include "engine/lines.h"
 #include "engine/rules.h"
 #include "search/limits.h"
+#include "search/threads.h"
 
 bool analysisMode = false;
 bool ponderingOn = false;
@@ -246,7 +247,7 @@ void statusCommand(const char*) {
     if (!searching || searchKind != ANALYSING) return;
     char text[6] = "";
     if (searchProgress.move) moveText(searchProgress.move, text);
-    printf("stat01: %d %lu %d %d %d %s\n", (clockMs() - searchStartMs) / 10, (unsigned long)nodeCount,
+    printf("stat01: %d %llu %d %d %d %s\n", (clockMs() - searchStartMs) / 10, (unsigned long long)searchNodeTotal(),
            searchProgress.depth, searchProgress.moveCount - searchProgress.movesSearched, searchProgress.moveCount,
            text);
 }

@@ -1,5 +1,6 @@
 #include "driver/mode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "engine/rules.h"
 #include "eval/evaluate.h"
 #include "search/limits.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -60,7 +62,8 @@ const EngineMode ConsoleMode = {nullptr,
 //   at once, quit ends at once, a line that changes the game ends the search
 //   without a move; analysis, pondering, hint, bk, post and nopost exist;
 // - the feature list of the protocol (ping, analysis, options, no colour
-//   commands, one thread); "rejected debug" turns the "#" lines off;
+//   commands, smp); "rejected debug" turns the "#" lines off; cores sets
+//   the threads the search runs on (the console engine has one);
 // - command words match exactly; a coordinate move is a user move with or
 //   without "usermove" (front ends of the protocol's first version send it
 //   bare); an unknown command gets the protocol's error line; the words
@@ -116,6 +119,7 @@ const char* const XboardFeatures =
     "feature usermove=1\n"
     "feature time=1\n"
     "feature memory=1\n"
+    "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=1\n"
     "feature colors=0\n"
@@ -162,6 +166,16 @@ void optionCommand(const char* line) {
     } else {
         printf("Error (unknown option): %.*s\n", int(nameLength), name);
     }
+}
+
+// "cores N": the next searches run on N threads, at most one a processor.
+void xboardCoresCommand(const char* line) {
+    int cores = 0;
+    if (sscanf(line, "cores %d", &cores) != 1) {
+        printf("Error (cores needs a number): %s\n", line);
+        return;
+    }
+    searchThreads = std::clamp(cores, 1, availableProcessors());
 }
 
 // "accepted FEATURE" and "rejected FEATURE": only debug output can be refused
@@ -223,6 +237,7 @@ const Command XboardCommands[] = {
     {"undo", EXACT, undoCommand},
     {"remove", EXACT, removeCommand},
     {"memory", EXACT, xboardMemoryCommand},
+    {"cores", EXACT, xboardCoresCommand},
     {"level", EXACT, xboardLevelCommand},
     {"st", EXACT, stCommand},
     {"time", EXACT, xboardTimeCommand},

@@ -27,8 +27,8 @@ void printSearchHeader() {
 // "depth score centiseconds nodes " and the moves.
 void printThinkingLine(const SearchLine& line) {
     if (!thinkingShown) return;
-    printf("%i %i %i %lu ", line.depth, engineMode->thinkingScore(line.score), toInteger(line.seconds * 100),
-           (unsigned long)line.nodes);
+    printf("%i %i %i %llu ", line.depth, engineMode->thinkingScore(line.score), toInteger(line.seconds * 100),
+           (unsigned long long)line.nodes);
     engineMode->printLineMoves(line);
 }
 

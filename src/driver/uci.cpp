@@ -71,6 +71,7 @@ constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table 
 void printOptions() {
     printf("option name Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MEGABYTES, MAX_HASH_MEGABYTES);
     printf("option name Clear Hash type button\n");
+    printf("option name Threads type spin default 1 min 1 max %d\n", availableProcessors());
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default true\n");
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
@@ -113,6 +114,13 @@ void setOption(const std::vector<std::string>& words) {
         ttResize();
     } else if (sameWord(name, "Clear Hash")) {
         ttClear();
+    } else if (sameWord(name, "Threads")) {
+        if (!haveValue || !readNumber(value, &number) || number < 1 || number > availableProcessors() ||
+            number != int(number)) {
+            printf("info string Threads takes a whole number from 1 to %d\n", availableProcessors());
+            return;
+        }
+        searchThreads = int(number);
     } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook")) {
         if (!haveValue || !readCheck(value, &flag)) {
             printf("info string %s takes true or false\n", name.c_str());
@@ -197,8 +205,9 @@ void printInfoLine(const SearchLine& line) {
     const double seconds = line.seconds;
     printf("info depth %d ", line.depth);
     printScore(line.score);
-    printf("%s nodes %lu nps %lu time %d hashfull %d pv", line.failHigh ? " lowerbound" : "",
-           (unsigned long)line.nodes, (unsigned long)(seconds > 0 ? line.nodes / seconds : 0), int(seconds * 1000),
+    printf("%s nodes %llu nps %llu time %d hashfull %d pv", line.failHigh ? " lowerbound" : "",
+           (unsigned long long)line.nodes, (unsigned long long)(seconds > 0 ? line.nodes / seconds : 0),
+           int(seconds * 1000),
            ttPermilleUsed());
     for (int i = 0; i < count; i++) {
         char text[6];

@@ -9,7 +9,9 @@
 #include "search/tt.h"
 
 Move tableMoveIn(uint64_t* board, uint64_t* pieces, int side, Move previousMove) {
-    const TTEntry* entry = ttLookup(board[BOARD_KEY]);
+    // Also read while a search's helpers store (a thinking line's expected line).
+    TTEntry copy;
+    const TTEntry* entry = ttProbe(board[BOARD_KEY], &copy) ? &copy : nullptr;
     if (!entry || entry->bound == BOUND_UPPER || !entry->move) return 0;
     Move list[MAX_MOVES];
     const int count = generateMoves(board, pieces, list, side, previousMove);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "search/report.h"
+#include "search/threads.h"
 
 double moveTimeBudget = 0.0;
 int moveTimeLimitMs = NO_TIME_LIMIT;
@@ -11,6 +12,7 @@ int bookEnabled = 1;
 double nodeLimit = 0.0;
 Move searchMovesOnly[MAX_MOVES];
 int searchMovesCount = 0;
+int searchThreads = 1;
 double npsEstimate = 100000.0;
 double measuredNps = 0.0;
 uint32_t nodeCount = 0;
@@ -102,6 +104,8 @@ void resetSearchState() {
     bookEnabled = 1;
     nodeLimit = 0.0;
     searchMovesCount = 0;
+    searchThreads = 1;
+    forgetHelpers();
     npsEstimate = 100000.0;
     measuredNps = 0.0;
     nodeCount = 0;

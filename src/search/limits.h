@@ -25,6 +25,9 @@ extern double nodeLimit;
 // that are legal (none listed, or none of them legal: every move).
 extern Move searchMovesOnly[MAX_MOVES];
 extern int searchMovesCount;
+// Threads the next search runs on (search/threads.h); 1, the main search
+// alone, unless a front end sets more.
+extern int searchThreads;
 
 // Largest node budget: the node counter is 32-bit, and a budget it cannot
 // reach would leave only the depth limit to end the search.

@@ -9,10 +9,11 @@ static inline int16_t fromSide(int side, int whiteScore) {
     return side == WHITE ? s : int16_t(-s);
 }
 
+template <class Thread>
 int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                 int16_t beta, int countNodes) {
-    if (budgetSpent()) return 0;
-    if (countNodes) nodeCount++;
+    if (threadBudgetSpent<Thread>()) return 0;
+    if (countNodes) threadNodeCount<Thread>()++;
     const int check = inCheck(board, side);
     // The incremental score stands in for the full evaluation when it lies far
     // outside the window; near it, or in check, only evaluate will do.
@@ -36,10 +37,14 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
         }
         legal++;
         int16_t v = int16_t(
-            -quiesce(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
+            -quiesce<Thread>(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
         takeBackMove(board, pieces, m, side, key, score);
         if (v >= beta) return v;
         if (v > alpha) alpha = v;
     }
     return legal ? alpha : s;
 }
+
+template int16_t quiesce<SoleThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
+template int16_t quiesce<LeadThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
+template int16_t quiesce<HelperThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);

@@ -15,7 +15,7 @@ struct SearchLine {
     int score;  // side to move's view
     Move move;
     bool failHigh;
-    uint32_t nodes;  // counted so far
+    uint64_t nodes;  // counted so far, over all the search's threads
     double seconds;  // since the search began
 };
 

@@ -3,6 +3,7 @@
 #include "book/polyglot.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -15,7 +16,7 @@ void measureElapsed() {
 // Measures the time taken and hands the line to the front end's report.
 void reportLine(int depth, int score, Move move, bool failHigh) {
     measureElapsed();
-    searchReport->lineFound(SearchLine{depth, score, move, failHigh, nodeCount, elapsedSeconds});
+    searchReport->lineFound(SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds});
 }
 
 // Keeps the moves the front end named, when it named any that are legal.
@@ -32,52 +33,55 @@ int keepSearchMoves(Move* list, int count) {
 
 }  // namespace
 
+template <class Thread>
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first) {
     const uint64_t rootKey = board[BOARD_KEY];
     RootIteration it;
-    searchProgress = {depth, 0, count, first};
+    // Only the main search says where it stands.
+    constexpr bool reports = Thread::IS_MAIN;
+    if (reports) searchProgress = {depth, 0, count, first};
     makeMove(board, pieces, first, side, 1, previousMove);
     int16_t s = int16_t(
-        -alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
+        -alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
     unmakeMove(board, pieces, first, side, 1, rootKey);
     bool openWindow = s <= -SCORE_INFINITE;
     it.best = openWindow ? int16_t(-SCORE_INFINITE) : s;
     it.bestMove = first;
-    if (searchAborted) return it;
+    if (threadAborted<Thread>()) return it;
 
     // The first move's entry keeps the score of its own search, whatever an
     // earlier entry in the list has raised the best to by then.
     const int16_t firstScore = it.best;
     int16_t& best = it.best;
-    searchProgress.movesSearched = 1;
+    if (reports) searchProgress.movesSearched = 1;
     for (int j = 0; j < count; j++) {
         const Move m = list[j];
         if (sameMove(m, first)) {
             list[j] = setMoveScore(m, firstScore);
             continue;
         }
-        searchProgress.move = m;
+        if (reports) searchProgress.move = m;
         makeMove(board, pieces, m, side, 1, previousMove);
         int16_t v;
         if (openWindow) {
-            v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
+            v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
                                    1, 1));
         } else {
-            v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
+            v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
                                    int16_t(-best), 1, 1));
             // An aborted search returns 0, which says nothing about the move:
             // it is neither announced nor searched again.
-            if (v > best && !searchAborted) {
+            if (v > best && !threadAborted<Thread>()) {
                 openWindow = true;
-                reportLine(depth, best, m, true);
-                v = int16_t(-alphaBeta(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                if (reports) reportLine(depth, best, m, true);
+                v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
                                        int16_t(-best), 1, 1));
             }
         }
         unmakeMove(board, pieces, m, side, 1, rootKey);
-        searchProgress.movesSearched++;
-        if (searchAborted) break;
+        if (reports) searchProgress.movesSearched++;
+        if (threadAborted<Thread>()) break;
         if (v > best) {
             best = v;
             openWindow = false;
@@ -91,9 +95,43 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
     return it;
 }
 
+template RootIteration searchRootIteration<SoleThread>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
+template RootIteration searchRootIteration<HelperThread>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
+
+namespace {
+
+// The iterations of the main search from depth 1, with or without helpers.
+struct Deepening {
+    Move result;
+    int16_t best;
+};
+
+template <class Thread>
+Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
+                 Move first) {
+    Deepening d = {first, int16_t(-SCORE_INFINITE)};
+    for (int depth = 1; depth <= maxDepth; depth++) {
+        // Do not begin an iteration expected to overrun: it costs at least
+        // twice what the search has taken so far.
+        if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
+        const RootIteration it = searchRootIteration<Thread>(board, pieces, side, depth, previousMove, list, count, first);
+        d.best = it.best;
+        // A cut-off anywhere in the iteration keeps the last finished one's move.
+        if (searchAborted) break;
+        d.result = it.bestMove;
+        sortMoves(list, count);
+        reportLine(depth, d.best, it.bestMove, false);
+        first = it.bestMove;
+    }
+    return d;
+}
+
+}  // namespace
+
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
     const uint64_t rootKey = board[BOARD_KEY];
     nodeCount = 0;
+    forgetHelpers();
     searchStartMs = clockMs();
     nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
     if (nodeLimit > 0 && nodeLimit < nodeBudget) nodeBudget = nodeLimit;
@@ -120,25 +158,19 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     Move first = list[0];
     if (const TTEntry* entry = ttLookup(rootKey))
         if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
-    Move result = first;
 
     searchReport->searchStarted();
     armCheckpoints(timeLimitMs);
 
-    int16_t best = -SCORE_INFINITE;
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
-    for (int depth = 1; depth <= maxDepth; depth++) {
-        // Do not begin an iteration expected to overrun: it costs at least
-        // twice what the search has taken so far.
-        if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
-        const RootIteration it = searchRootIteration(board, pieces, side, depth, previousMove, list, count, first);
-        best = it.best;
-        // A cut-off anywhere in the iteration keeps the last finished one's move.
-        if (searchAborted) break;
-        result = it.bestMove;
-        sortMoves(list, count);
-        reportLine(depth, best, it.bestMove, false);
-        first = it.bestMove;
+    // The main search's move is the one played; the helpers only fill the table.
+    Deepening d;
+    if (searchThreads > 1) {
+        startHelpers(board, pieces, side, maxDepth, previousMove, list, count, first);
+        d = deepen<LeadThread>(board, pieces, side, maxDepth, previousMove, list, count, first);
+        stopHelpers();
+    } else {
+        d = deepen<SoleThread>(board, pieces, side, maxDepth, previousMove, list, count, first);
     }
 
     measureElapsed();
@@ -146,6 +178,6 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     const double speed = elapsedSeconds > 0 ? nodeCount / elapsedSeconds : 0.0;
     npsEstimate = speed != 0.0 ? speed : measuredNps;
     searchReport->searchEnded();
-    lastScore = best;
-    return result;
+    lastScore = d.best;
+    return d.result;
 }

@@ -7,19 +7,25 @@
 #include "board/game.h"
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/threads.h"
 
 constexpr int SCORE_INFINITE = 32000;
 constexpr int NULL_MOVE_BETA_LIMIT = 29000;
 // The table keeps depths as signed bytes; deeper iterations would wrap.
 constexpr int MAX_ITERATION_DEPTH = 127;
 
+// Each runs on the thread its template names (search/threads.h); callers
+// outside the search use the one-thread search's.
+template <class Thread = SoleThread>
 int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                 int16_t beta, int countNodes);
 
+template <class Thread = SoleThread>
 int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                   int16_t beta, int countNodes, int allowNull);
 
 // Best move of a shallower search of this node, to try first; 0 when none scored above alpha.
+template <class Thread = SoleThread>
 Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
              int16_t beta);
 
@@ -31,6 +37,7 @@ struct RootIteration {
     int16_t best;
     Move bestMove;
 };
+template <class Thread = SoleThread>
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first);
 

@@ -65,14 +65,16 @@ void ttResize() {
 }
 
 int ttPermilleUsed() {
+    // Read while helpers may store (a front end's line during the search).
     const int sampled = ttEntryCount < 1000 ? ttEntryCount : 1000;
     int used = 0;
-    for (int i = 0; i < sampled; i++) used += ttTable[i].bound != BOUND_UPPER;
+    for (int i = 0; i < sampled; i++) used += loadShared(ttTable[i].bound) != BOUND_UPPER;
     return sampled ? used * 1000 / sampled : 0;
 }
 
 void ttClear() {
     // The whole slot is written: a never-written slot has move 0 and ply 0,
     // so the replacement sees a reach of 0 there.
-    std::fill_n(ttTable, ttEntryCount, TTEntry{0, 0, 0, int8_t(BOUND_UPPER), 0, 0, 0});
+    const TTEntry empty = {0, 0, 0, int8_t(BOUND_UPPER), 0, 0, 0, ttCheck(0, 0, 0, BOUND_UPPER, 0, 0)};
+    std::fill_n(ttTable, ttEntryCount, empty);
 }

@@ -7,6 +7,7 @@
 
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/threads.h"
 
 // Bound codes: what the stored score says about the true score.
 constexpr int BOUND_EXACT = 0;   // equal to it
@@ -21,9 +22,16 @@ constexpr int BOUND_UPPER = -1;  // at most it; only a never-written slot holds 
 //   byte  19     depth  remaining depth of the storing node, signed
 //   bytes 20-23  ply    absolute ply of the storing node
 //   byte  24     spare  0 on every store
-//   bytes 25-31  padding
+//   bytes 25-27  padding
+//   bytes 28-31  check  ttCheck of the fields above, written with them
 // The alignment keeps the slot at 32 bytes where a 64-bit word aligns on
 // 4 bytes (the 32-bit build) and keeps a slot from straddling cache lines.
+//
+// Threads that share the table read and write its fields one by one, without
+// a lock: a slot read while another thread writes it may hold fields of two
+// stores. The check word catches that: a reader of a shared table takes a
+// slot only when its check matches the fields it read (ttProbe); a torn slot
+// is a miss. The one-thread search reads the fields in place, as it always has.
 struct alignas(32) TTEntry {
     uint64_t key;
     Move move;
@@ -32,10 +40,20 @@ struct alignas(32) TTEntry {
     int8_t depth;
     int32_t ply;
     uint8_t spare;
+    uint32_t check;
 };
 static_assert(sizeof(TTEntry) == 32, "a slot is 32 bytes");
-static_assert(offsetof(TTEntry, score) == 16 && offsetof(TTEntry, ply) == 20 && offsetof(TTEntry, spare) == 24,
+static_assert(offsetof(TTEntry, score) == 16 && offsetof(TTEntry, ply) == 20 && offsetof(TTEntry, spare) == 24 &&
+                  offsetof(TTEntry, check) == 28,
               "slot layout");
+
+// The check word of a slot's fields: all of them folded into 32 bits.
+inline uint32_t ttCheck(uint64_t key, Move move, int score, int bound, int depth, int ply) {
+    const uint64_t data = uint64_t(uint16_t(score)) | uint64_t(uint8_t(bound)) << 16 |
+                          uint64_t(uint8_t(depth)) << 24 | uint64_t(uint32_t(ply)) << 32;
+    const uint64_t folded = key ^ move ^ data;
+    return uint32_t(folded ^ (folded >> 32));
+}
 
 // The table has 2^b slots; b comes from memoryMB, clamped to this range so
 // that the byte count fits a signed 32-bit integer and the table never has
@@ -86,20 +104,80 @@ inline TTEntry* ttLookup(uint64_t key) {
     return nullptr;
 }
 
-// Stores a search result unless the search has been aborted. The first of
-// candidates 0-3 whose reach (depth + ply) is below the new one takes it,
-// else candidate 4; the ply makes entries of later moves outrank older ones.
-inline void ttStore(uint64_t key, Move move, int score, int bound, int depth, int ply) {
-    if (searchAborted) return;
+// A field of a slot that other threads may write at the same moment, read or
+// written whole (on the 64-bit build a plain move of the word).
+template <class Field>
+inline Field loadShared(const Field& field) {
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+template <class Field>
+inline void storeShared(Field& field, Field value) {
+    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+}
+
+// A copy of the slot holding key, taken only when its check matches, as
+// ttLookup finds it; false when none. Safe while other threads store.
+inline bool ttProbe(uint64_t key, TTEntry* copy) {
+    const size_t base = size_t(key >> ttShift);
+    for (int i = 0; i < TT_CANDIDATES; i++) {
+        const TTEntry& slot = ttTable[base ^ size_t(i)];
+        if (loadShared(slot.key) != key) continue;
+        *copy = TTEntry{key,
+                        loadShared(slot.move),
+                        loadShared(slot.score),
+                        loadShared(slot.bound),
+                        loadShared(slot.depth),
+                        loadShared(slot.ply),
+                        0,
+                        loadShared(slot.check)};
+        if (copy->check == ttCheck(key, copy->move, copy->score, copy->bound, copy->depth, copy->ply)) return true;
+    }
+    return false;
+}
+
+
+// ttLookup of the thread: a shared table is read through a checked copy.
+template <class Thread>
+inline const TTEntry* threadLookup(uint64_t key, TTEntry* copy) {
+    if constexpr (Thread::SHARES_TABLE) return ttProbe(key, copy) ? copy : nullptr;
+    else return ttLookup(key);
+}
+
+// Stores a search result unless the thread's search has been aborted. The
+// first of candidates 0-3 whose reach (depth + ply) is below the new one
+// takes it, else candidate 4; the ply makes entries of later moves outrank
+// older ones.
+template <class Thread>
+inline void threadStore(uint64_t key, Move move, int score, int bound, int depth, int ply) {
+    if (threadAborted<Thread>()) return;
     const int reach = int8_t(depth) + ply;
     const size_t base = size_t(key >> ttShift);
     TTEntry* target = &ttTable[base ^ size_t(TT_CANDIDATES - 1)];
     for (int i = 0; i < TT_CANDIDATES - 1; i++) {
         TTEntry* slot = &ttTable[base ^ size_t(i)];
-        if (reach > slot->depth + slot->ply) {
+        const int slotReach = Thread::SHARES_TABLE ? loadShared(slot->depth) + loadShared(slot->ply)
+                                                   : slot->depth + slot->ply;
+        if (reach > slotReach) {
             target = slot;
             break;
         }
     }
-    *target = TTEntry{key, move, int16_t(score), int8_t(bound), int8_t(depth), int32_t(ply), 0};
+    const uint32_t check = ttCheck(key, move, score, bound, depth, ply);
+    if constexpr (Thread::SHARES_TABLE) {
+        storeShared(target->key, key);
+        storeShared(target->move, move);
+        storeShared(target->score, int16_t(score));
+        storeShared(target->bound, int8_t(bound));
+        storeShared(target->depth, int8_t(depth));
+        storeShared(target->ply, int32_t(ply));
+        storeShared(target->spare, uint8_t(0));
+        storeShared(target->check, check);
+    } else {
+        *target = TTEntry{key, move, int16_t(score), int8_t(bound), int8_t(depth), int32_t(ply), 0, check};
+    }
+}
+
+// The one-thread search's store.
+inline void ttStore(uint64_t key, Move move, int score, int bound, int depth, int ply) {
+    threadStore<SoleThread>(key, move, score, bound, depth, ply);
 }

@@ -1,0 +1,105 @@
+#include "search/threads.h"
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "board/movegen.h"
+#include "search/search.h"
+
+namespace {
+
+// One helper's search: its copy of the root, what it has counted, its thread.
+// Written by the main search before the thread starts and read by it after
+// the thread has ended; while it runs, only the count is shared.
+struct HelperJob {
+    Board board;
+    PieceMap pieces;
+    int side = 0, maxDepth = 0, extraDepth = 0, count = 0;
+    Move previousMove = 0, first = 0;
+    Move list[MAX_MOVES];
+    uint64_t history[HISTORY_CAPACITY];
+    std::atomic<uint64_t> nodes{0};
+    std::thread thread;
+};
+
+// Helpers of the running search, kept (with their 64 KB histories) for the next.
+std::vector<std::unique_ptr<HelperJob>> helpers;
+int runningHelpers = 0;
+// Set by the main search once it has ended; the helpers read it at their checkpoints.
+std::atomic<bool> helpersStop{false};
+
+void runHelper(HelperJob* job) {
+    helperState = {0, 0, 0, job->history, 0, &job->nodes};
+    Move first = job->first;
+    // Iterative deepening of its own: its table entries make the main
+    // search's next iterations cheaper, and an odd helper's, one ply
+    // deeper, reach where the main search has not been yet.
+    for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
+        const RootIteration it = searchRootIteration<HelperThread>(job->board, job->pieces, job->side, depth,
+                                                                   job->previousMove, job->list, job->count, first);
+        if (helperState.aborted) break;
+        sortMoves(job->list, job->count);
+        first = it.bestMove;
+    }
+    if (!helperState.aborted) helperState.counted += uint32_t(helperState.nodeCount - helperState.lastCheck);
+    job->nodes.store(helperState.counted, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool helperMustEnd() {
+    HelperState& h = helperState;
+    if (h.aborted) return true;
+    h.counted += uint32_t(h.nodeCount - h.lastCheck);
+    h.lastCheck = h.nodeCount;
+    h.published->store(h.counted, std::memory_order_relaxed);
+    if (!helpersStop.load(std::memory_order_relaxed)) return false;
+    h.aborted = 1;
+    h.lastCheck = h.nodeCount - CLOCK_CHECK_NODES;  // every later node asks again
+    return true;
+}
+
+int availableProcessors() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors ? int(processors) : 1;
+}
+
+void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
+                  const Move* list, int count, Move first) {
+    const int wanted = searchThreads - 1;
+    while (int(helpers.size()) < wanted) helpers.push_back(std::make_unique<HelperJob>());
+    helpersStop.store(false, std::memory_order_relaxed);
+    for (int i = 0; i < wanted; i++) {
+        HelperJob& job = *helpers[size_t(i)];
+        memcpy(job.board, board, sizeof job.board);
+        memcpy(job.pieces, pieces, sizeof job.pieces);
+        memcpy(job.history, GameHistory, sizeof(uint64_t) * size_t(gamePly + 1));
+        memcpy(job.list, list, sizeof(Move) * size_t(count));
+        job.side = side;
+        job.maxDepth = maxDepth;
+        job.extraDepth = i % 2 == 0 ? 1 : 0;  // the first helper, and every other one, a ply deeper
+        job.count = count;
+        job.previousMove = previousMove;
+        job.first = first;
+        job.nodes.store(0, std::memory_order_relaxed);
+        job.thread = std::thread(runHelper, &job);
+    }
+    runningHelpers = wanted;
+}
+
+void forgetHelpers() { runningHelpers = 0; }
+
+void stopHelpers() {
+    helpersStop.store(true, std::memory_order_relaxed);
+    for (int i = 0; i < runningHelpers; i++) helpers[size_t(i)]->thread.join();
+}
+
+uint64_t helperNodeCount() {
+    uint64_t nodes = 0;
+    for (int i = 0; i < runningHelpers; i++) nodes += helpers[size_t(i)]->nodes.load(std::memory_order_relaxed);
+    return nodes;
+}
+
+uint64_t searchNodeTotal() { return nodeCount + helperNodeCount(); }

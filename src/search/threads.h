@@ -1,0 +1,106 @@
+// The search's threads: one main search, and with searchThreads above one,
+// helpers that search the same root on their own copies of the position and
+// share the transposition table with it (results one thread finds spare the
+// others the work). The main search alone decides the move, reads the clock
+// and the stop request and reports; the helpers stop when it has ended.
+//
+// Why three kinds of thread and not one search object passed to every node:
+// the one-thread search is the engine's every search in the console and the
+// default everywhere, and every instruction of a node counts. Its state stays
+// in the globals of search/limits.h and board/game.h, where a node reaches it
+// as an address in the program; a pointer passed down every call, or
+// thread_local storage read in every node, made it measurably slower. The
+// search's functions are therefore templates of the thread they run on:
+// - SoleThread: the one-thread search, today's code exactly (plain table);
+// - LeadThread: the main search while helpers run (the same globals, the
+//   table read and written with the checks that threads sharing it need);
+// - HelperThread: a helper (its state in thread_local storage, below).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/game.h"
+#include "search/limits.h"
+
+struct SoleThread {
+    static constexpr bool IS_MAIN = true, SHARES_TABLE = false;
+};
+struct LeadThread {
+    static constexpr bool IS_MAIN = true, SHARES_TABLE = true;
+};
+struct HelperThread {
+    static constexpr bool IS_MAIN = false, SHARES_TABLE = true;
+};
+
+// A helper's own part of what the globals hold for the main search.
+struct HelperState {
+    uint32_t nodeCount;
+    uint32_t lastCheck;  // node count at the last checkpoint
+    int aborted;
+    uint64_t* history;  // its own copy of GameHistory
+    uint64_t counted;   // nodes up to the last checkpoint, for the sum the main search reports
+    std::atomic<uint64_t>* published;  // where the main search reads that sum
+};
+inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr};
+
+// At a helper's checkpoint: publishes its node count, and true once the main
+// search has ended (and from then on).
+bool helperMustEnd();
+
+// The running search's counter, abort flag and history, of the thread it runs on.
+template <class Thread>
+inline uint32_t& threadNodeCount() {
+    if constexpr (Thread::IS_MAIN) return nodeCount;
+    else return helperState.nodeCount;
+}
+template <class Thread>
+inline int& threadAborted() {
+    if constexpr (Thread::IS_MAIN) return searchAborted;
+    else return helperState.aborted;
+}
+template <class Thread>
+inline uint64_t* threadHistory() {
+    if constexpr (Thread::IS_MAIN) return GameHistory;
+    else return helperState.history;
+}
+
+// budgetSpent of the thread: a helper has no budget of its own, only its
+// checkpoints every CLOCK_CHECK_NODES nodes, where it learns that the main
+// search has ended. Once aborted, the count stays CLOCK_CHECK_NODES past the
+// last checkpoint, so that every later node asks again and returns at once.
+template <class Thread>
+inline bool threadBudgetSpent() {
+    if constexpr (Thread::IS_MAIN) {
+        return budgetSpent();
+    } else {
+        if (uint32_t(helperState.nodeCount - helperState.lastCheck) < CLOCK_CHECK_NODES) return false;
+        return helperMustEnd();
+    }
+}
+
+// The checkpoint of the uncounted shallow searches for move ordering.
+template <class Thread>
+inline bool threadCheckpoint() {
+    if constexpr (Thread::IS_MAIN) return searchHasCheckpoints && searchMustEnd();
+    else return helperMustEnd();
+}
+
+// The processors the machine has: the most threads a front end offers.
+int availableProcessors();
+
+// Starts searchThreads - 1 helpers on copies of the root position (board,
+// pieces, the game history up to gamePly) with the root's move list and the
+// move to try first; every other helper, the first among them, searches each
+// iteration one ply deeper than the main search would. Called by the main
+// search after its set-up.
+void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
+                  const Move* list, int count, Move first);
+// Tells the helpers that the main search has ended and waits for them.
+void stopHelpers();
+// A search without helpers begins: the last one's no longer count.
+void forgetHelpers();
+// Nodes the running helpers have counted up to their last checkpoints (0 without helpers).
+uint64_t helperNodeCount();
+// The node count of the running or last search over all its threads.
+uint64_t searchNodeTotal();
