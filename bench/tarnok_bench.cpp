@@ -6,6 +6,8 @@
 //
 //   tarnok_bench64                 the table (likewise tarnok_bench32)
 //   tarnok_bench64 perft|search|evaluate   one part of the table only
+//   tarnok_bench64 threads [PLIES]  time to depth on 1, 2, 4 and 8 threads, the
+//                                  signature depths plus PLIES (1)
 //   tarnok_bench64 --record        the checked values only, one per line
 //   tarnok_bench64 --check FILE    the checked values against FILE; exit 1 on a difference
 //
@@ -32,7 +34,9 @@
 #include "engine/game.h"
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
+#include "signature_positions.h"
 
 namespace {
 
@@ -60,55 +64,6 @@ const PerftRow PerftRows[3] = {
      {1, 46, 2079, 89890}},
 };
 
-// The signature positions: openings, middlegames, tactical tests, endgames
-// and positions with the side to move in check, each with the depth of its
-// search (chosen so that no single position dominates the total). A change of
-// the search's behaviour changes the node total; the values the tests check
-// are in tests/bench_expected.txt.
-struct SignatureRow {
-    const char* position;
-    int depth;
-};
-
-const SignatureRow SignaturePositions[] = {
-    // openings
-    {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 7},
-    {"setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 6},
-    {"setboard r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6},
-    {"setboard rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4", 5},
-    {"setboard r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", 6},
-    {"setboard rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP3PPP/R1BQKB1R w KQ-- - 0 6", 5},
-    // middlegames
-    {"setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},
-    {"setboard r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w ---- - 0 10", 5},
-    {"setboard 2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b ---- - 0 1", 6},
-    {"setboard r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w ---- - 0 1", 5},
-    {"setboard rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1", 6},
-    {"setboard 2r1nrk1/p2q1ppp/bp1p4/n1pPp3/P1P1P3/2PBB1N1/4QPPP/R4RK1 w ---- - 0 1", 5},
-    {"setboard r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b ---- - 0 1", 6},
-    {"setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ-- - 0 8", 5},
-    {"setboard r2q1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/R2Q1RK1 w ---- - 0 10", 5},
-    // tactical tests
-    {"setboard 1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b ---- - 0 1", 7},
-    {"setboard 3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w ---- - 0 1", 5},
-    {"setboard 2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w ---- - 0 1", 7},
-    {"setboard 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w ---- - 0 1", 7},
-    {"setboard 8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b ---- - 0 1", 7},
-    {"setboard 5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN b ---- - 0 1", 6},
-    {"setboard r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w ---- - 0 1", 7},
-    // endgames
-    {"setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w ---- - 0 1", 7},
-    {"setboard 8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w ---- - 0 1", 10},
-    {"setboard 4k3/8/8/8/8/8/8/3QK3 w ---- - 0 1", 6},
-    {"setboard 1K1k4/1P6/8/8/8/8/r7/2R5 w ---- - 0 1", 7},
-    {"setboard 8/8/8/4k3/8/8/4P3/4K3 w ---- - 0 1", 9},
-    {"setboard 8/3k4/8/2n5/8/2N2K2/5P2/8 w ---- - 0 1", 7},
-    // the side to move in check
-    {"setboard rnbqk1nr/pppp1ppp/8/4p3/1b1P4/8/PPP1PPPP/RNBQKBNR w KQkq - 1 3", 7},
-    {"setboard r1bqkbnr/pppp1ppp/2nN4/4p3/4P3/8/PPPP1PPP/R1BQKBNR b KQkq - 0 4", 6},
-    {"setboard 8/8/8/3k4/8/8/1q6/K7 w ---- - 0 1", 9},
-};
-constexpr int SIGNATURE_COUNT = int(sizeof SignaturePositions / sizeof SignaturePositions[0]);
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -209,7 +164,7 @@ void runSignature(Figures& f) {
         ttResize();
         gamePly = 0;
         lastMove = 0;
-        setupPosition(SignaturePositions[i].position);
+        setupPosition(signatureSetup(i).c_str());
         npsEstimate = measuredNps = 1000000.0;
         moveTimeBudget = 1e9;
         auto start = std::chrono::steady_clock::now();
@@ -227,7 +182,7 @@ void runSignature(Figures& f) {
 void runEvaluation(Figures& f) {
     gamePly = 0;
     for (int i = 0; i < SIGNATURE_COUNT; i++) {
-        setupPosition(SignaturePositions[i].position);
+        setupPosition(signatureSetup(i).c_str());
         const int check = inCheck(gameBoard, sideToMove);
         const int score = evaluate(gameBoard, gamePieces, sideToMove, check, 0);
         long long sum = 0;
@@ -298,6 +253,43 @@ int checkRecords(const Figures& f, const char* path) {
     return differences ? 1 : 0;
 }
 
+// Time to depth on several threads: every signature position searched to its
+// depth plus extraPlies from an empty table, on each number of threads; the
+// move of the main search, its score and the nodes of all threads.
+void runThreads(int extraPlies) {
+    const int counts[] = {1, 2, 4, 8};
+    memoryMB = SIGNATURE_TABLE_MB;
+    bookEnabled = 0;
+    fprintf(table, "Time to depth, %d-bit build, signature depths + %d, %d processors\n\n",
+            sizeof(void*) == 8 ? 64 : 32, extraPlies, availableProcessors());
+    fprintf(table, "%8s %14s %9s %14s %9s %9s\n", "threads", "nodes", "seconds", "nodes/s", "speed-up", "nps-up");
+    double oneSeconds = 0, oneNps = 0;
+    for (int threads : counts) {
+        searchThreads = threads;
+        double seconds = 0;
+        uint64_t nodes = 0;
+        for (int i = 0; i < SIGNATURE_COUNT; i++) {
+            ttResize();
+            gamePly = 0;
+            lastMove = 0;
+            setupPosition(signatureSetup(i).c_str());
+            npsEstimate = measuredNps = 1000000.0;
+            moveTimeBudget = 1e9;
+            auto start = std::chrono::steady_clock::now();
+            rootSearch(gameBoard, gamePieces, sideToMove, SignaturePositions[i].depth + extraPlies, 0);
+            seconds += secondsSince(start);
+            nodes += searchNodeTotal();
+        }
+        const double nps = nodes / seconds;
+        if (threads == 1) oneSeconds = seconds, oneNps = nps;
+        fprintf(table, "%8d %14llu %9.3f %14.0f %9.2f %9.2f\n", threads, (unsigned long long)nodes, seconds, nps,
+                oneSeconds / seconds, nps / oneNps);
+        fflush(table);
+    }
+    searchThreads = 1;
+    ttRelease();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,8 +297,9 @@ int main(int argc, char** argv) {
     const bool recordOnly = strcmp(part, "--record") == 0;
     const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
     const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0;
-    if (argc > 1 && !recordOnly && !check && !onePart) {
-        fprintf(stderr, "usage: %s [perft | search | evaluate | --record | --check FILE]\n", argv[0]);
+    const bool threadsPart = argc >= 2 && argc <= 3 && strcmp(argv[1], "threads") == 0;
+    if (argc > 1 && !recordOnly && !check && !onePart && !threadsPart) {
+        fprintf(stderr, "usage: %s [perft | search | evaluate | threads [PLIES] | --record | --check FILE]\n", argv[0]);
         return 2;
     }
     const bool perftPart = !onePart || strcmp(part, "perft") == 0;
@@ -318,6 +311,10 @@ int main(int argc, char** argv) {
     // The console's thinking lines go to the silenced output: the searches
     // are timed as the engine runs them.
     chooseMode(false);
+    if (threadsPart) {
+        runThreads(argc == 3 ? atoi(argv[2]) : 1);
+        return 0;
+    }
     Figures f;
     if (perftPart) runPerft(f);
     if (searchPart) runSignature(f);

@@ -134,6 +134,7 @@ const std::string FeatureLines =
     "feature usermove=1\n"
     "feature time=1\n"
     "feature memory=1\n"
+    "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=1\n"
     "feature colors=0\n"

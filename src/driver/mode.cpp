@@ -169,13 +169,10 @@ void optionCommand(const char* line) {
 }
 
 // "cores N": the next searches run on N threads, at most one a processor.
+// Without a number it leaves them as they are.
 void xboardCoresCommand(const char* line) {
     int cores = 0;
-    if (sscanf(line, "cores %d", &cores) != 1) {
-        printf("Error (cores needs a number): %s\n", line);
-        return;
-    }
-    searchThreads = std::clamp(cores, 1, availableProcessors());
+    if (sscanf(line, "cores %d", &cores) == 1) searchThreads = std::clamp(cores, 1, availableProcessors());
 }
 
 // "accepted FEATURE" and "rejected FEATURE": only debug output can be refused

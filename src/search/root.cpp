@@ -100,7 +100,8 @@ template RootIteration searchRootIteration<HelperThread>(uint64_t*, uint64_t*, i
 
 namespace {
 
-// The iterations of the main search from depth 1, with or without helpers.
+// The iterations of the main search from depth 1, with or without helpers;
+// with helpers, the deepest finished iteration of any thread counts.
 struct Deepening {
     Move result;
     int16_t best;
@@ -122,6 +123,15 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         sortMoves(list, count);
         reportLine(depth, d.best, it.bestMove, false);
         first = it.bestMove;
+        // A helper a ply ahead may have finished a deeper iteration meanwhile:
+        // its result is the main search's, which goes on from there.
+        HelperResult deeper;
+        if (Thread::SHARES_TABLE && deeperHelperResult(depth, &deeper)) {
+            depth = deeper.depth;
+            d = {deeper.move, deeper.score};
+            reportLine(depth, d.best, d.result, false);
+            first = d.result;
+        }
     }
     return d;
 }

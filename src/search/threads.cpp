@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,15 @@ int runningHelpers = 0;
 // Set by the main search once it has ended; the helpers read it at their checkpoints.
 std::atomic<bool> helpersStop{false};
 
+// The deepest iteration a helper has finished in the running search.
+std::mutex resultLock;
+HelperResult deepestResult = {0, 0, 0};
+
+void publishResult(int depth, const RootIteration& it) {
+    std::lock_guard<std::mutex> hold(resultLock);
+    if (depth > deepestResult.depth) deepestResult = {depth, it.bestMove, it.best};
+}
+
 void runHelper(HelperJob* job) {
     helperState = {0, 0, 0, job->history, 0, &job->nodes};
     Move first = job->first;
@@ -40,6 +50,7 @@ void runHelper(HelperJob* job) {
         const RootIteration it = searchRootIteration<HelperThread>(job->board, job->pieces, job->side, depth,
                                                                    job->previousMove, job->list, job->count, first);
         if (helperState.aborted) break;
+        publishResult(depth, it);
         sortMoves(job->list, job->count);
         first = it.bestMove;
     }
@@ -71,6 +82,7 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
     const int wanted = searchThreads - 1;
     while (int(helpers.size()) < wanted) helpers.push_back(std::make_unique<HelperJob>());
     helpersStop.store(false, std::memory_order_relaxed);
+    deepestResult = {0, 0, 0};  // no helper runs yet
     for (int i = 0; i < wanted; i++) {
         HelperJob& job = *helpers[size_t(i)];
         memcpy(job.board, board, sizeof job.board);
@@ -87,6 +99,13 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
         job.thread = std::thread(runHelper, &job);
     }
     runningHelpers = wanted;
+}
+
+bool deeperHelperResult(int depth, HelperResult* result) {
+    std::lock_guard<std::mutex> hold(resultLock);
+    if (deepestResult.depth <= depth) return false;
+    *result = deepestResult;
+    return true;
 }
 
 void forgetHelpers() { runningHelpers = 0; }

@@ -96,6 +96,15 @@ int availableProcessors();
 // search after its set-up.
 void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
                   const Move* list, int count, Move first);
+// A finished iteration of a helper: its depth, best move (a word of the
+// root's list) and score.
+struct HelperResult {
+    int depth;
+    Move move;
+    int16_t score;
+};
+// The deepest iteration a helper has finished, when it is deeper than depth.
+bool deeperHelperResult(int depth, HelperResult* result);
 // Tells the helpers that the main search has ended and waits for them.
 void stopHelpers();
 // A search without helpers begins: the last one's no longer count.
