@@ -50,9 +50,10 @@ test-sanitize: deps-test
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(CTEST)
 
-# The code that threads share, under ThreadSanitizer: the stop request and the
-# front-end mode, which reads its input on a thread of its own.
-THREAD_TESTS = '^Search\.|/(Listening|Uci|XboardMode)\..*/tarnok64'
+# The code that threads share, under ThreadSanitizer: the stop request, the
+# front-end modes, which read their input on a thread of their own, the
+# searches on several threads and the table they share.
+THREAD_TESTS = '^(Search\.|TranspositionTable\.Shared)|/(Listening|Uci|XboardMode)\..*/tarnok64'
 test-thread: deps-test
 	@cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_THREAD_SANITIZE=ON >/dev/null
 	@cmake --build $(THREAD_DIR) -j $(JOBS) --target unit_tests blackbox_tests tarnok64 tarnok32

@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_engine.h"
@@ -184,6 +185,59 @@ TEST_P(Listening, HarmlessLinesLeaveTheSearchAlone) {
     const size_t quiet = e.mark();
     ASSERT_NE(e.waitFor(isMove, 30), "");
     EXPECT_EQ(countOf(e.linesSince(quiet), isThinking), 0u);
+}
+
+// cores 4: the same listening with four threads. Move now is prompt (the
+// processor time of all threads counts), thinking lines count more nodes
+// than one thread in the same depth, analysis ends when asked, and a ponder
+// hit is answered.
+TEST_P(Listening, FourCoresListenAsOne) {
+    LiveEngine& e = start();
+    const int threads = std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
+    e.send("cores " + std::to_string(threads));
+    for (const char* line : {"new", "post", "st 30", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isThinking), "");
+    e.readFor(0.3);
+    const double before = e.processorSeconds();
+    e.send("?");
+    const std::string move = e.waitFor(isMove, 30);
+    ASSERT_NE(move, "");
+    EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS * threads) << "processor seconds between ? and the move";
+    EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), move.substr(5))) << move;
+    // The nodes to depth 6 of the initial position, on one thread and on four.
+    std::smatch m;
+    unsigned long nodes[2] = {0, 0};
+    for (int run = 0; run < 2; run++) {
+        e.send(run == 0 ? "cores 1" : "cores " + std::to_string(threads));
+        for (const char* line : {"new", "sd 6", "st 100", "go"}) e.send(line);
+        const std::string answer = e.waitFor(isMove, 60);
+        ASSERT_NE(answer, "");
+        const std::vector<std::string> lines = e.linesSince(0);
+        for (const std::string& l : lines)
+            if (std::regex_match(l, m, ThinkingLine) && m[1] == "6") nodes[run] = std::stoul(m[4]);
+        EXPECT_TRUE(contains(legalMoves(Initial), answer.substr(5))) << answer;
+    }
+    ASSERT_GT(nodes[0], 0u);
+    if (threads > 1) {
+        EXPECT_GT(nodes[1], nodes[0]);
+    }
+    // Analysis, then exit: no more lines, no move.
+    for (const char* line : {"new", "analyze"}) e.send(line);
+    e.readFor(0.5);
+    e.send("exit");
+    e.send("ping 4");
+    ASSERT_NE(e.waitForPrefix("pong 4", 10), "");
+    size_t from = e.mark();
+    e.readFor(0.3);
+    EXPECT_EQ(countOf(e.linesSince(from), isThinking), 0u);
+    // Pondering on four threads: the expected reply is answered.
+    for (const char* line : {"new", "hard", "st 1", "usermove d2d4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    const std::string hint = e.waitForPrefix("Hint: ", 10);
+    ASSERT_NE(hint, "");
+    e.readFor(0.2);
+    e.send("usermove " + hint.substr(6));
+    EXPECT_NE(e.waitFor(isMove, 10), "");
 }
 
 TEST_P(Listening, AnalysisFollowsThePosition) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "../bench/signature_positions.h"
 #include "eval/evaluate.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -362,6 +364,43 @@ TEST_F(Search, StopRequestEndsAStoppableSearch) {
     EXPECT_NE(output.find(" " + textOf(m) + "\n"), std::string::npos) << output;
     clearStopRequest();
     searchStoppable = false;
+}
+
+// Four threads from every signature position, stopped at a random moment
+// (or not at all, when the depth comes first): the move is a legal one of the
+// main search, every helper has ended, and the nodes the search reports are
+// those of all threads. Under ThreadSanitizer no race may be reported.
+TEST_F(Search, FourThreadsFromTheSignaturePositions) {
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    searchStoppable = true;
+    searchThreads = 4;
+    for (const SignatureRow& row : SignaturePositions) {
+        SCOPED_TRACE(row.fen);
+        setUpFen(row.fen);
+        ttResize();
+        clearStopRequest();
+        const int waitMs = int(random() % 60);
+        std::thread stopper([waitMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            requestStop();
+        });
+        const Move m = search(row.depth + 2);
+        stopper.join();
+        EXPECT_NE(findMove(textOf(m)), 0u) << textOf(m);
+        EXPECT_GE(searchNodeTotal(), nodeCount);
+        if (nodeCount > 4 * CLOCK_CHECK_NODES) {
+            EXPECT_GT(helperNodeCount(), 0u);
+        }
+    }
+    clearStopRequest();
+    searchStoppable = false;
+    searchThreads = 1;
+    // A search on one thread after them: no helper's count is left in its total.
+    setUpFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    search(3);
+    EXPECT_EQ(searchNodeTotal(), nodeCount);
 }
 
 // The console engine's searches have no checkpoints: a stop request is never

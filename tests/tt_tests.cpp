@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "eval/evaluate.h"
 #include "search/tt.h"
@@ -182,6 +185,74 @@ TEST_F(TranspositionTable, AbortedSearchStoresNothing) {
     EXPECT_EQ(std::memcmp(before, &ttTable[BASE_SLOT & ~uint64_t(7)], sizeof before), 0);
     EXPECT_EQ(ttLookup(keyAt(BASE_SLOT, 2)), nullptr);
     EXPECT_EQ(ttLookup(keyAt(BASE_SLOT, 1))->move, 111u);
+}
+
+// A slot of a shared table is taken whole or not at all: one whose fields
+// come from two stores (a reader met a writer half-way) is a miss, though the
+// one-thread search, which never meets a writer, reads it in place.
+TEST_F(TranspositionTable, SharedSlotsAreWholeOrMissed) {
+    useSmallTable();
+    const uint64_t key = keyAt(BASE_SLOT, 7);
+    threadStore<LeadThread>(key, 111, 50, BOUND_EXACT, 5, 20);
+    TTEntry copy;
+    ASSERT_TRUE(ttProbe(key, &copy));
+    EXPECT_TRUE(copy.key == key && copy.move == 111u && copy.score == 50 && copy.bound == BOUND_EXACT &&
+                copy.depth == 5 && copy.ply == 20 && copy.check == candidate(0).check);
+    EXPECT_EQ(ttLookup(key), &candidate(0));
+    for (int field = 0; field < 5; field++) {
+        SCOPED_TRACE(field);
+        TTEntry& slot = candidate(0);
+        const TTEntry whole = slot;
+        switch (field) {
+            case 0: slot.move = 222; break;
+            case 1: slot.score = -50; break;
+            case 2: slot.bound = BOUND_LOWER; break;
+            case 3: slot.depth = 6; break;
+            case 4: slot.ply = 21; break;
+        }
+        EXPECT_FALSE(ttProbe(key, &copy));
+        EXPECT_EQ(ttLookup(key), &slot);
+        slot = whole;
+    }
+    // The empty table's slots are whole too: key 0 is found as ttLookup finds it.
+    ASSERT_TRUE(ttProbe(0, &copy));
+    EXPECT_EQ(copy.bound, BOUND_UPPER);
+}
+
+// Threads storing into and probing the same group of slots at once: every
+// probe that finds a key gives the fields of one store of that key.
+TEST_F(TranspositionTable, SharedConcurrentStoresAreNeverTorn) {
+    useSmallTable();
+    // A store's fields all follow from its key and its stamp, which the ply carries.
+    auto moveOf = [](uint64_t key, uint32_t stamp) { return (key ^ stamp) * 0x9E3779B97F4A7C15ull; };
+    constexpr int THREADS = 4, STORES = 100000;
+    std::vector<std::thread> threads;
+    std::vector<long> whole(THREADS, 0), wrong(THREADS, 0);
+    for (int t = 0; t < THREADS; t++)
+        threads.emplace_back([&, t] {
+            std::mt19937 random(unsigned(t + 1));
+            for (int i = 0; i < STORES; i++) {
+                const uint64_t key = keyAt(BASE_SLOT, random() % 6);
+                const uint32_t stamp = random() % 1000000;
+                threadStore<LeadThread>(key, moveOf(key, stamp), int16_t(stamp & 0x3fff), BOUND_LOWER,
+                                        int8_t(stamp % 100), int32_t(stamp));
+                TTEntry copy;
+                const uint64_t probed = keyAt(BASE_SLOT, random() % 6);
+                if (!ttProbe(probed, &copy)) continue;
+                const uint32_t seen = uint32_t(copy.ply);
+                const bool ok = copy.key == probed && copy.move == moveOf(probed, seen) &&
+                                copy.score == int16_t(seen & 0x3fff) && copy.depth == int8_t(seen % 100) &&
+                                copy.bound == BOUND_LOWER;
+                (ok ? whole : wrong)[size_t(t)]++;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    long found = 0;
+    for (int t = 0; t < THREADS; t++) {
+        EXPECT_EQ(wrong[size_t(t)], 0);
+        found += whole[size_t(t)];
+    }
+    EXPECT_GT(found, 0);
 }
 
 // With the address space limited, a 1 GB request falls back by halves to the

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../bench/signature_positions.h"
 #include "engine_process.h"
 #include "live_engine.h"
 #include "reference_board.h"
@@ -31,6 +34,10 @@ const std::regex InfoLine("info depth (\\d+) score (cp -?\\d+|mate -?\\d+)( lowe
                           "hashfull \\d+ pv (" + Move + ")((?: " + Move + ")*)");
 bool isInfo(const std::string& line) { return std::regex_match(line, InfoLine); }
 bool isBestMove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
+
+// The processors the engine offers threads for, and four of them where the machine has them.
+int processors() { return std::max(1, int(std::thread::hardware_concurrency())); }
+int fourThreads() { return std::min(4, processors()); }
 
 // A reference board read from FEN (castling by letter, en passant as given).
 RefBoard boardOf(const std::string& fen) {
@@ -105,6 +112,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "id author the Tarnok authors",
         "option name Hash type spin default 64 min 1 max 1024",
         "option name Clear Hash type button",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(processors()),
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name BookFile type string default <empty>",
@@ -113,9 +121,10 @@ TEST_P(Uci, HandshakeAndOptions) {
     // Names as UCI matches them (any case, with spaces); every refusal an
     // info string, and nothing changed.
     struct Case {
-        const char* line;
-        const char* refusal;  // "" when taken
+        std::string line;
+        std::string refusal;  // "" when taken
     };
+    const std::string threadsRefusal = "info string Threads takes a whole number from 1 to " + std::to_string(processors());
     const Case cases[] = {
         {"setoption name Hash value 16", ""},
         {"setoption name hash value 100", ""},
@@ -128,7 +137,13 @@ TEST_P(Uci, HandshakeAndOptions) {
         {"setoption name Hash value x", "info string Hash takes a whole number of megabytes from 1 to 1024"},
         {"setoption name Hash", "info string Hash takes a whole number of megabytes from 1 to 1024"},
         {"setoption name OwnBook value maybe", "info string OwnBook takes true or false"},
-        {"setoption name Threads value 4", "info string no such option: Threads"},
+        {"setoption name Threads value " + std::to_string(processors()), ""},
+        {"setoption name threads value 1", ""},
+        {"setoption name Threads value 0", threadsRefusal},
+        {"setoption name Threads value " + std::to_string(processors() + 1), threadsRefusal},
+        {"setoption name Threads value 2.5", threadsRefusal},
+        {"setoption name Threads", threadsRefusal},
+        {"setoption name Cores value 4", "info string no such option: Cores"},
         {"setoption name Clear  Hash value 1", ""},
         {"setoption value 3", "info string setoption needs a name"},
         {"setoption name BookFile value /no/such/book.bin",
@@ -142,8 +157,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         ASSERT_EQ(e.waitForPrefix("readyok"), "readyok");
         std::vector<std::string> said = e.linesSince(from);
         said.pop_back();
-        EXPECT_EQ(said, std::string(c.refusal).empty() ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{c.refusal});
+        EXPECT_EQ(said, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
     }
 }
 
@@ -338,6 +352,60 @@ TEST_P(Uci, StopPonderhitIsreadyAndQuit) {
     ASSERT_GE(total, 0);
     EXPECT_EQ(e.exitStatus(), 0);
     EXPECT_LT(total - before, ACTION_SECONDS);
+}
+
+// Four threads: stop at any moment from every signature position still gives
+// a legal move at once (the processor time of all threads counts), and so
+// do pondering and its hit. Under ThreadSanitizer no race may be reported.
+TEST_P(Uci, FourThreadsStopAtAnyMoment) {
+    LiveEngine& e = start();
+    const int threads = fourThreads();
+    e.send("setoption name Threads value " + std::to_string(threads));
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0.0, 0.3);
+    for (const SignatureRow& row : SignaturePositions) {
+        SCOPED_TRACE(row.fen);
+        e.send(std::string("position fen ") + row.fen);
+        e.send("go infinite");
+        e.readFor(moment(random));
+        const double before = e.processorSeconds();
+        e.send("stop");
+        const std::string line = e.waitFor(isBestMove, 30);
+        EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS * threads);
+        EXPECT_TRUE(contains(legalMoves(boardOf(row.fen)), bestOf(line))) << line;
+    }
+    e.send("position startpos moves e2e4 e7e5");
+    e.send("go ponder wtime 3000 btime 3000");
+    e.readFor(moment(random));
+    EXPECT_EQ(e.waitFor(isBestMove, 0.1), "");
+    e.send("ponderhit");
+    const std::string line = e.waitFor(isBestMove, 30);
+    EXPECT_TRUE(contains(legalMoves(applyMove(applyMove(boardOf(StartFen), "e2e4"), "e7e5")), bestOf(line))) << line;
+}
+
+// The nodes of an info line are those of all threads: to the same depth,
+// four threads count more than one (the helpers search alongside the main
+// search all the while), and the move is legal.
+TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
+    if (fourThreads() < 2) GTEST_SKIP() << "one processor";
+    start();
+    const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
+    unsigned long nodes[2] = {0, 0};
+    for (int run = 0; run < 2; run++) {
+        engine->send("setoption name Threads value " + std::to_string(run == 0 ? 1 : fourThreads()));
+        engine->send("ucinewgame");
+        std::vector<std::string> info;
+        const std::string line = best("position fen " + fen, "go depth 7", &info);
+        EXPECT_TRUE(contains(legalMoves(boardOf(fen)), bestOf(line))) << line;
+        std::smatch m;
+        ASSERT_FALSE(info.empty());
+        ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+        EXPECT_EQ(m[1], "7");
+        nodes[run] = std::stoul(m[4]);
+    }
+    EXPECT_GT(nodes[1], nodes[0]);
 }
 
 // One record for the initial position: e2e4.
