@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "search/report.h"
-#include "search/threads.h"
 
 double moveTimeBudget = 0.0;
 int moveTimeLimitMs = NO_TIME_LIMIT;
@@ -105,7 +104,6 @@ void resetSearchState() {
     nodeLimit = 0.0;
     searchMovesCount = 0;
     searchThreads = 1;
-    forgetHelpers();
     npsEstimate = 100000.0;
     measuredNps = 0.0;
     nodeCount = 0;

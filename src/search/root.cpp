@@ -141,10 +141,13 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
     const uint64_t rootKey = board[BOARD_KEY];
     nodeCount = 0;
-    forgetHelpers();
+    resetHelpers();
     searchStartMs = clockMs();
     nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
-    if (nodeLimit > 0 && nodeLimit < nodeBudget) nodeBudget = nodeLimit;
+    // A node limit counts the nodes of all threads, which search at about
+    // the same speed: the main search, which alone ends the search, takes its share.
+    const double nodeShare = searchThreads > 1 ? nodeLimit / searchThreads : nodeLimit;
+    if (nodeShare > 0 && nodeShare < nodeBudget) nodeBudget = nodeShare;
     elapsedSeconds = 0.0;
     searchAborted = 0;
     // The limit the clock set holds for this search only.

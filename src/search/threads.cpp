@@ -108,7 +108,7 @@ bool deeperHelperResult(int depth, HelperResult* result) {
     return true;
 }
 
-void forgetHelpers() { runningHelpers = 0; }
+void resetHelpers() { runningHelpers = 0; }
 
 void stopHelpers() {
     helpersStop.store(true, std::memory_order_relaxed);

@@ -107,8 +107,8 @@ struct HelperResult {
 bool deeperHelperResult(int depth, HelperResult* result);
 // Tells the helpers that the main search has ended and waits for them.
 void stopHelpers();
-// A search without helpers begins: the last one's no longer count.
-void forgetHelpers();
+// No helpers counted: a search without them begins, or a freshly started engine.
+void resetHelpers();
 // Nodes the running helpers have counted up to their last checkpoints (0 without helpers).
 uint64_t helperNodeCount();
 // The node count of the running or last search over all its threads.

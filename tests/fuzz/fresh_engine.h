@@ -16,12 +16,14 @@
 #include "driver/uci.h"
 #include "engine/game.h"
 #include "search/limits.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetGamePosition();
     resetDebugLines();
     resetSearchState();
+    resetHelpers();
     ttReset();
     resetGameRecord();
     resetGameFlow();

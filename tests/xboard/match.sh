@@ -2,7 +2,7 @@
 # Plays engine matches in Debian's xboard, without a window (-noGUI under a
 # private Xvfb), and judges them from xboard's debug file and the PGN:
 #
-#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-1] FIRST SECOND
+#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-s CORES] [-1] FIRST SECOND
 #
 # FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
 # "fairymax", which plays through fairymax.sh, or "polyglot build/tarnok64
@@ -27,6 +27,9 @@
 # played twice with the engines' colours swapped, and the matches side by side
 # take the file's openings in turn, so that engines that play alike still
 # meet different games.
+# CORES has xboard send "cores CORES" (its -smpCores) to FIRST; xboard has one
+# setting for both engines, so SECOND plays through onecore.sh, which turns
+# the line into "cores 1" on its way in.
 #
 # The run passes when every game ended by checkmate, a draw rule, a
 # resignation, xboard's adjudication or the opponent's flag, no clock of a
@@ -72,8 +75,8 @@ ensureTools() {
     exit 2
 }
 
-control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2 ponder=none openings=""
-while getopts "c:n:j:m:t:o:p:g:1rTh" opt; do
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2 ponder=none openings="" cores=0
+while getopts "c:n:j:m:t:o:p:g:s:1rTh" opt; do
     case $opt in
         c) control=$OPTARG ;;
         n) games=$OPTARG ;;
@@ -83,6 +86,7 @@ while getopts "c:n:j:m:t:o:p:g:1rTh" opt; do
         o) out=$OPTARG ;;
         p) ponder=$OPTARG ;;
         g) openings=$OPTARG ;;
+        s) cores=$OPTARG ;;
         1) firstVersion=1 ;;
         T) ensureTools; exit 0 ;;
         r) play=0 ;;
@@ -92,7 +96,7 @@ done
 shift $((OPTIND - 1))
 [ $# -eq 2 ] || usage
 first=$1 second=$2
-for n in "$games" "$matches" "$maxMoves" "$limit"; do
+for n in "$games" "$matches" "$maxMoves" "$limit" "$cores"; do
     [[ $n =~ ^[0-9]+$ ]] || usage
 done
 [ "$games" -ge 1 ] && [ "$matches" -ge 1 ] && [ "$matches" -le 4 ] || usage
@@ -162,11 +166,16 @@ engineCommand() {
     if [ "$ponder" != none ] && [ "$ponder" != both ] && [ "$ponder" != "$who" ]; then
         program="$here/noponder.sh $program"
     fi
+    if [ "$cores" -gt 0 ] && [ "$who" = second ]; then
+        program="$here/onecore.sh $program"
+    fi
     echo "$adapter$program$rest"
 }
 first=$(engineCommand "$first" first)
 second=$(engineCommand "$second" second)
 ponderFlag=$([ "$ponder" = none ] && echo false || echo true)
+coresFlags=()
+[ "$cores" -eq 0 ] || coresFlags=(-smpCores "$cores")
 
 # One xboard match of $2 games in directory $1: the scratch directory is the
 # engines' working directory (with the book) and xboard's home (its settings
@@ -195,7 +204,7 @@ playMatch() {
         -fcp "$first" -fd "$dir" -fn "$firstName" -firstProtocolVersion "$firstVersion"
         -scp "$second" -sd "$dir" -sn "$secondName"
         "${timeFlags[@]}" -autoCallFlag true -ponderNextMove "$ponderFlag"
-        "${openingFlags[@]}"
+        "${openingFlags[@]}" "${coresFlags[@]}"
         -adjudicateDrawMoves "$maxMoves" -testClaims true -checkMates true -materialDraws true
         -debugMode true -nameOfDebugFile "$dir/debug.txt"
         -saveGameFile "$dir/games.pgn" -autoSaveGames true -pgnExtendedInfo true
