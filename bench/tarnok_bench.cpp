@@ -157,19 +157,26 @@ void runPerft(Figures& f) {
     record(f, "perft command 5 %u", nodeCount);
 }
 
-void runSignature(Figures& f) {
+// Signature position i searched from an empty table to its depth plus
+// extraPlies, no book; its move, and the seconds it took added to seconds.
+Move searchSignature(int i, int extraPlies, double* seconds) {
     memoryMB = SIGNATURE_TABLE_MB;
     bookEnabled = 0;
+    ttResize();
+    gamePly = 0;
+    lastMove = 0;
+    setupPosition(signatureSetup(i).c_str());
+    npsEstimate = measuredNps = 1000000.0;
+    moveTimeBudget = 1e9;
+    auto start = std::chrono::steady_clock::now();
+    const Move m = rootSearch(gameBoard, gamePieces, sideToMove, SignaturePositions[i].depth + extraPlies, 0);
+    *seconds += secondsSince(start);
+    return m;
+}
+
+void runSignature(Figures& f) {
     for (int i = 0; i < SIGNATURE_COUNT; i++) {
-        ttResize();
-        gamePly = 0;
-        lastMove = 0;
-        setupPosition(signatureSetup(i).c_str());
-        npsEstimate = measuredNps = 1000000.0;
-        moveTimeBudget = 1e9;
-        auto start = std::chrono::steady_clock::now();
-        const Move m = rootSearch(gameBoard, gamePieces, sideToMove, SignaturePositions[i].depth, 0);
-        f.searchSeconds += secondsSince(start);
+        const Move m = searchSignature(i, 0, &f.searchSeconds);
         char text[6] = "none";
         if (m) moveText(m, text);
         record(f, "search %02d depth %d %s %d %u", i + 1, SignaturePositions[i].depth, text, lastScore, nodeCount);
@@ -258,8 +265,6 @@ int checkRecords(const Figures& f, const char* path) {
 // move of the main search, its score and the nodes of all threads.
 void runThreads(int extraPlies) {
     const int counts[] = {1, 2, 4, 8};
-    memoryMB = SIGNATURE_TABLE_MB;
-    bookEnabled = 0;
     fprintf(table, "Time to depth, %d-bit build, signature depths + %d, %d processors\n\n",
             sizeof(void*) == 8 ? 64 : 32, extraPlies, availableProcessors());
     fprintf(table, "%8s %14s %9s %14s %9s %9s\n", "threads", "nodes", "seconds", "nodes/s", "speed-up", "nps-up");
@@ -269,15 +274,7 @@ void runThreads(int extraPlies) {
         double seconds = 0;
         uint64_t nodes = 0;
         for (int i = 0; i < SIGNATURE_COUNT; i++) {
-            ttResize();
-            gamePly = 0;
-            lastMove = 0;
-            setupPosition(signatureSetup(i).c_str());
-            npsEstimate = measuredNps = 1000000.0;
-            moveTimeBudget = 1e9;
-            auto start = std::chrono::steady_clock::now();
-            rootSearch(gameBoard, gamePieces, sideToMove, SignaturePositions[i].depth + extraPlies, 0);
-            seconds += secondsSince(start);
+            searchSignature(i, extraPlies, &seconds);
             nodes += searchNodeTotal();
         }
         const double nps = nodes / seconds;

@@ -12,8 +12,8 @@
 namespace {
 
 // One helper's search: its copy of the root, what it has counted, its thread.
-// Written by the main search before the thread starts and read by it after
-// the thread has ended; while it runs, only the count is shared.
+// Written by the main search before the thread starts; while it runs, only
+// the count (and the iterations it finishes, below) are shared.
 struct HelperJob {
     Board board;
     PieceMap pieces;
@@ -44,8 +44,8 @@ void runHelper(HelperJob* job) {
     helperState = {0, 0, 0, job->history, 0, &job->nodes};
     Move first = job->first;
     // Iterative deepening of its own: its table entries make the main
-    // search's next iterations cheaper, and an odd helper's, one ply
-    // deeper, reach where the main search has not been yet.
+    // search's next iterations cheaper, and those of a helper a ply ahead
+    // reach where the main search has not been yet.
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
         const RootIteration it = searchRootIteration<HelperThread>(job->board, job->pieces, job->side, depth,
                                                                    job->previousMove, job->list, job->count, first);

@@ -8,13 +8,19 @@
 // the one-thread search is the engine's every search in the console and the
 // default everywhere, and every instruction of a node counts. Its state stays
 // in the globals of search/limits.h and board/game.h, where a node reaches it
-// as an address in the program; a pointer passed down every call, or
-// thread_local storage read in every node, made it measurably slower. The
-// search's functions are therefore templates of the thread they run on:
-// - SoleThread: the one-thread search, today's code exactly (plain table);
+// as an address in the program; thread_local storage read in every node cost
+// 0.8% more instructions, and a pointer passed down every call costs a
+// register in every frame. The search's functions are therefore templates of
+// the thread they run on, and the one-thread search compiles to the code it
+// had before threads (the same instruction count, within 0.01%):
+// - SoleThread: the one-thread search (the table read and written in place);
 // - LeadThread: the main search while helpers run (the same globals, the
 //   table read and written with the checks that threads sharing it need);
-// - HelperThread: a helper (its state in thread_local storage, below).
+// - HelperThread: a helper (its state in thread_local storage, below: the
+//   cost falls on the helpers alone).
+// The main search's move is the one played: the helpers' work reaches it
+// through the table, and through a deeper iteration a helper has finished,
+// which the main search takes over between its own iterations.
 #pragma once
 
 #include <atomic>
