@@ -75,6 +75,6 @@ int ttPermilleUsed() {
 void ttClear() {
     // The whole slot is written: a never-written slot has move 0 and ply 0,
     // so the replacement sees a reach of 0 there.
-    const TTEntry empty = {0, 0, 0, int8_t(BOUND_UPPER), 0, 0, 0, ttCheck(0, 0, 0, BOUND_UPPER, 0, 0)};
+    constexpr TTEntry empty = {0, 0, 0, int8_t(BOUND_UPPER), 0, 0, 0, ttCheck(0, 0, 0, BOUND_UPPER, 0, 0)};
     std::fill_n(ttTable, ttEntryCount, empty);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/types.h"
 #include "search/limits.h"
@@ -43,16 +44,23 @@ struct alignas(32) TTEntry {
     uint32_t check;
 };
 static_assert(sizeof(TTEntry) == 32, "a slot is 32 bytes");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "ttData gives the slot's bytes 16-23 in this order");
 static_assert(offsetof(TTEntry, score) == 16 && offsetof(TTEntry, ply) == 20 && offsetof(TTEntry, spare) == 24 &&
                   offsetof(TTEntry, check) == 28,
               "slot layout");
 
-// The check word of a slot's fields: all of them folded into 32 bits.
-inline uint32_t ttCheck(uint64_t key, Move move, int score, int bound, int depth, int ply) {
-    const uint64_t data = uint64_t(uint16_t(score)) | uint64_t(uint8_t(bound)) << 16 |
-                          uint64_t(uint8_t(depth)) << 24 | uint64_t(uint32_t(ply)) << 32;
+// Bytes 16-23 of a slot as one word: score, bound, depth and ply.
+constexpr uint64_t ttData(int score, int bound, int depth, int ply) {
+    return uint64_t(uint16_t(score)) | uint64_t(uint8_t(bound)) << 16 | uint64_t(uint8_t(depth)) << 24 |
+           uint64_t(uint32_t(ply)) << 32;
+}
+// The check word of a slot's fields: key, move and data folded into 32 bits.
+constexpr uint32_t ttFold(uint64_t key, Move move, uint64_t data) {
     const uint64_t folded = key ^ move ^ data;
     return uint32_t(folded ^ (folded >> 32));
+}
+constexpr uint32_t ttCheck(uint64_t key, Move move, int score, int bound, int depth, int ply) {
+    return ttFold(key, move, ttData(score, bound, depth, ply));
 }
 
 // The table has 2^b slots; b comes from memoryMB, clamped to this range so
@@ -162,7 +170,8 @@ inline void threadStore(uint64_t key, Move move, int score, int bound, int depth
             break;
         }
     }
-    const uint32_t check = ttCheck(key, move, score, bound, depth, ply);
+    const uint64_t data = ttData(score, bound, depth, ply);
+    const uint32_t check = ttFold(key, move, data);
     if constexpr (Thread::SHARES_TABLE) {
         storeShared(target->key, key);
         storeShared(target->move, move);
@@ -173,7 +182,12 @@ inline void threadStore(uint64_t key, Move move, int score, int bound, int depth
         storeShared(target->spare, uint8_t(0));
         storeShared(target->check, check);
     } else {
-        *target = TTEntry{key, move, int16_t(score), int8_t(bound), int8_t(depth), int32_t(ply), 0, check};
+        // The data word in place of its four fields (both builds are little-endian).
+        target->key = key;
+        target->move = move;
+        std::memcpy(&target->score, &data, sizeof data);
+        target->spare = 0;
+        target->check = check;
     }
 }
 
