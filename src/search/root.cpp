@@ -115,7 +115,20 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         // Do not begin an iteration expected to overrun: it costs at least
         // twice what the search has taken so far.
         if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
+        if constexpr (Thread::SHARES_TABLE) beginLeadIteration(depth);
         const RootIteration it = searchRootIteration<Thread>(board, pieces, side, depth, previousMove, list, count, first);
+        HelperResult deeper;
+        if (Thread::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
+            // A helper has finished this depth or a deeper one first: its
+            // result stands for this iteration.
+            leadAbandoned = 0;
+            depth = deeper.depth;
+            d = {deeper.move, deeper.score};
+            reportLine(depth, d.best, d.result, false);
+            first = d.result;
+            if (searchAborted) break;
+            continue;
+        }
         d.best = it.best;
         // A cut-off anywhere in the iteration keeps the last finished one's move.
         if (searchAborted) break;
@@ -125,7 +138,6 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         first = it.bestMove;
         // A helper a ply ahead may have finished a deeper iteration meanwhile:
         // its result is the main search's, which goes on from there.
-        HelperResult deeper;
         if (Thread::SHARES_TABLE && deeperHelperResult(depth, &deeper)) {
             depth = deeper.depth;
             d = {deeper.move, deeper.score};

@@ -58,7 +58,30 @@ void runHelper(HelperJob* job) {
     job->nodes.store(helperState.counted, std::memory_order_relaxed);
 }
 
+int leadDepth = 0;  // depth of the main search's iteration at hand
+
 }  // namespace
+
+int leadAbandoned = 0;
+uint32_t leadCheckCount = UINT32_MAX;
+
+void beginLeadIteration(int depth) {
+    leadDepth = depth;
+    leadAbandoned = 0;
+    leadCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
+}
+
+bool leadMustLeave() {
+    if (leadAbandoned) return true;
+    leadCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
+    {
+        std::lock_guard<std::mutex> hold(resultLock);
+        if (deepestResult.depth < leadDepth) return false;
+    }
+    leadAbandoned = 1;
+    leadCheckCount = 0;
+    return true;
+}
 
 bool helperMustEnd() {
     HelperState& h = helperState;
@@ -108,7 +131,11 @@ bool deeperHelperResult(int depth, HelperResult* result) {
     return true;
 }
 
-void resetHelpers() { runningHelpers = 0; }
+void resetHelpers() {
+    runningHelpers = 0;
+    leadAbandoned = 0;
+    leadCheckCount = UINT32_MAX;
+}
 
 void stopHelpers() {
     helpersStop.store(true, std::memory_order_relaxed);

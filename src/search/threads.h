@@ -54,6 +54,17 @@ inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr};
 // search has ended (and from then on).
 bool helperMustEnd();
 
+// The main search beside helpers gives up the iteration at hand once a helper
+// has finished one as deep (it takes that one's result instead): it looks
+// every CLOCK_CHECK_NODES nodes, from leadCheckCount on. Once given up, every
+// node returns at once, as after a cut-off, until the next iteration begins.
+extern int leadAbandoned;
+extern uint32_t leadCheckCount;
+// Arms the look for an iteration of this depth.
+void beginLeadIteration(int depth);
+// At the look: true once the iteration is given up (and from then on).
+bool leadMustLeave();
+
 // The running search's counter, abort flag and history, of the thread it runs on.
 template <class Thread>
 inline uint32_t& threadNodeCount() {
@@ -61,9 +72,10 @@ inline uint32_t& threadNodeCount() {
     else return helperState.nodeCount;
 }
 template <class Thread>
-inline int& threadAborted() {
-    if constexpr (Thread::IS_MAIN) return searchAborted;
-    else return helperState.aborted;
+inline int threadAborted() {
+    if constexpr (!Thread::IS_MAIN) return helperState.aborted;
+    else if constexpr (Thread::SHARES_TABLE) return searchAborted | leadAbandoned;
+    else return searchAborted;
 }
 template <class Thread>
 inline uint64_t* threadHistory() {
@@ -78,6 +90,7 @@ inline uint64_t* threadHistory() {
 template <class Thread>
 inline bool threadBudgetSpent() {
     if constexpr (Thread::IS_MAIN) {
+        if (Thread::SHARES_TABLE && nodeCount >= leadCheckCount && leadMustLeave()) return true;
         return budgetSpent();
     } else {
         if (uint32_t(helperState.nodeCount - helperState.lastCheck) < CLOCK_CHECK_NODES) return false;
