@@ -13,6 +13,7 @@ std::mutex queueLock;
 std::condition_variable lineArrived;
 std::deque<std::string> waitingLines;  // guarded by queueLock
 bool inputEnded = false;               // guarded by queueLock
+bool fedByHand = false;                // guarded by queueLock: takes never wait
 std::atomic<int> waitingCount{0};
 
 void readInput() {
@@ -39,16 +40,39 @@ void startInputReader() {
     std::thread(readInput).detach();
 }
 
-bool takeInputLine(char line[256]) {
-    std::unique_lock<std::mutex> hold(queueLock);
-    lineArrived.wait(hold, [] { return !waitingLines.empty() || inputEnded; });
-    if (waitingLines.empty()) return false;
+namespace {
+
+// Takes the front line into line; the queue held and not empty.
+void takeFront(char line[256]) {
     const std::string& next = waitingLines.front();
     next.copy(line, 255);
     line[next.size() < 255 ? next.size() : 255] = 0;
     waitingLines.pop_front();
     waitingCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool takeInputLine(char line[256]) {
+    std::unique_lock<std::mutex> hold(queueLock);
+    lineArrived.wait(hold, [] { return !waitingLines.empty() || inputEnded || fedByHand; });
+    if (waitingLines.empty()) return false;
+    takeFront(line);
     return true;
+}
+
+void queueInputLine(const char* line) {
+    std::lock_guard<std::mutex> hold(queueLock);
+    waitingLines.emplace_back(line);
+    waitingCount.fetch_add(1, std::memory_order_release);
+}
+
+void feedInputByHand() {
+    std::lock_guard<std::mutex> hold(queueLock);
+    waitingLines.clear();
+    inputEnded = false;
+    fedByHand = true;
+    waitingCount.store(0, std::memory_order_relaxed);
 }
 
 bool inputWaiting() { return waitingCount.load(std::memory_order_acquire) > 0; }

@@ -296,7 +296,8 @@ void listenWhileThinking() {
 void waitForTheAskedMove() {
     char line[256];
     while (!stopAsked && searchKind != TIMED) {
-        if (!takeInputLine(line)) quitNow();
+        // At the end of input the move is given, and the loop then ends.
+        if (!takeInputLine(line)) return;
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty()) continue;
         if (words[0] == "quit") quitNow();
@@ -364,7 +365,9 @@ void goCommand(const std::vector<std::string>& words) {
         }
     }
     searchDepth = depth ? depth : DEFAULT_SEARCH_DEPTH;
-    nodeLimit = nodes;
+    // A limit already set (a harness's) holds together with the front end's.
+    const double standingLimit = nodeLimit;
+    if (nodes && (!standingLimit || nodes < standingLimit)) nodeLimit = nodes;
     searchKind = ponder ? PONDERING : infinite ? ENDLESS : TIMED;
     ponderClock = clock;
     if (searchKind != TIMED || !startClock(clock)) {
@@ -381,7 +384,7 @@ void goCommand(const std::vector<std::string>& words) {
     clearStopRequest();
     const Decision answer = think();
     bookEnabled = bookInUse;
-    nodeLimit = 0;
+    nodeLimit = standingLimit;
     searchMovesCount = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
     if (inputThread && (searchKind == ENDLESS || searchKind == PONDERING)) waitForTheAskedMove();
@@ -428,6 +431,12 @@ void handleUciLine(const char* line) {
         printf("info string unknown command: %s\n", word.c_str());
     }
     fflush(stdout);
+    // A line that came while an endless search waited for stop, after its move.
+    if (!lineAfterSearch.empty()) {
+        const std::string waiting = lineAfterSearch;
+        lineAfterSearch.clear();
+        handleUciLine(waiting.c_str());
+    }
 }
 
 namespace {
@@ -465,12 +474,6 @@ void runUci(const char* firstLine) {
     if (firstLine) handleUciLine(firstLine);
     char line[256];
     for (;;) {
-        if (!lineAfterSearch.empty()) {
-            const std::string waiting = lineAfterSearch;
-            lineAfterSearch.clear();
-            handleUciLine(waiting.c_str());
-            continue;
-        }
         if (!takeInputLine(line)) quitNow();
         handleUciLine(line);
     }
