@@ -54,6 +54,8 @@ if [ "$layer" = test ]; then
     have xauth || missing+=(xauth)
     [ -x /usr/games/polyglot ] || missing+=(polyglot)
     [ -f /usr/share/games/gnuchess/book.bin ] || missing+=(gnuchess-book)
+    # A UCI peer with a strength limit, for the UCI match.
+    [ -x /usr/games/stockfish ] || missing+=(stockfish)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

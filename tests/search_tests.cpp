@@ -380,6 +380,35 @@ TEST_F(Search, WithoutCheckpointsAStopRequestIsNotRead) {
     EXPECT_EQ(nodeCount, plainNodes);
 }
 
+// A clock given to a running search (a ponder search whose move has come)
+// counts its budget and its deadline from then on, but the search's time and
+// speed stay those of all its nodes: the next search plans with the speed
+// the engine really has.
+bool clockGiven = false;
+void giveClockOnce() {
+    if (clockGiven) return;
+    clockGiven = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // thinking on the opponent's time
+    restartSearchClock(0.05, 1000);
+}
+
+TEST_F(Search, AClockGivenLaterKeepsTheSearchsOwnTimeAndSpeed) {
+    setUpFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    searchStoppable = true;
+    checkpointListener = giveClockOnce;
+    clockGiven = false;
+    moveTimeBudget = 1e6;  // without end until the clock comes
+    const auto start = std::chrono::steady_clock::now();
+    search(MAX_ITERATION_DEPTH);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    checkpointListener = [] {};
+    searchStoppable = false;
+    ASSERT_TRUE(clockGiven);
+    EXPECT_LT(seconds, 30.0);  // the budget given later ended it
+    EXPECT_GE(elapsedSeconds, 0.15);  // the time before the clock came counts
+    EXPECT_NEAR(npsEstimate, nodeCount / elapsedSeconds, 1.0);
+}
+
 // What the search tells its report, and that it prints nothing itself.
 struct RecordedReport {
     int started = 0, ended = 0;

@@ -154,6 +154,8 @@ TEST_P(Uci, TheConsoleTurnsToUciOnItsFirstLine) {
     const size_t uciok = run.output.find("\nuciok\n");
     ASSERT_NE(uciok, std::string::npos) << run.output;
     const std::string rest = run.output.substr(uciok);
+    // Its id lines start lines of their own, as a front end reads them.
+    EXPECT_NE(run.output.find("\nid name Tarnok"), std::string::npos) << run.output;
     EXPECT_NE(rest.find("\nreadyok\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(rest, std::regex("\nbestmove " + Move))) << rest;
     EXPECT_EQ(rest.find("\n#"), std::string::npos) << rest;
@@ -190,8 +192,21 @@ TEST_P(Uci, PositionsAndTheirRefusals) {
         {"position", applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"),
          "info string position needs startpos or fen"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.position);
+    // A long game (a front end sends the whole of it on each move): every move
+    // counts, however long the line, here some 700 characters.
+    std::string longGame = "position startpos moves";
+    RefBoard afterLongGame = start;
+    for (int i = 0; i < 34; i++)
+        for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+            longGame += std::string(" ") + m;
+            afterLongGame = applyMove(afterLongGame, m);
+        }
+    longGame += " e2e4";
+    afterLongGame = applyMove(afterLongGame, "e2e4");
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({longGame, afterLongGame, ""});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.position.substr(0, 80));
         const size_t from = e.mark();
         const std::string line = best(c.position, "go depth 2");
         ASSERT_NE(line, "");

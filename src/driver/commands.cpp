@@ -103,10 +103,13 @@ void commandLoop() {
     for (bool first = true;; first = false) {
         if (!engineMode->readLine(line)) exit(0);
         // A UCI front end starts the engine by its program file alone and
-        // says "uci" first: the console engine turns to that mode.
+        // says "uci" first: the console engine turns to that mode. The prompt
+        // is ended first, so that "id name" starts a line of its own.
         char word[256] = "";
-        if (first && engineMode->uciOnFirstLine && sscanf(line, "%255s", word) == 1 && strcmp(word, "uci") == 0)
+        if (first && engineMode->uciOnFirstLine && sscanf(line, "%255s", word) == 1 && strcmp(word, "uci") == 0) {
+            fputs("\n", stdout);
             runUci(line);
+        }
         handleLine(line);
         engineMode->afterLine();
     }

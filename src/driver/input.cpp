@@ -16,16 +16,26 @@ bool inputEnded = false;               // guarded by queueLock
 bool fedByHand = false;                // guarded by queueLock: takes never wait
 std::atomic<int> waitingCount{0};
 
-void readInput() {
-    char line[256];
-    // A line longer than 255 characters arrives in pieces, each taken as a line.
-    while (fgets(line, sizeof line, stdin)) {
+void readInput(bool wholeLines) {
+    char piece[256];
+    std::string line;
+    // A line longer than a piece, or than WHOLE_LINE_LIMIT when whole lines
+    // are read, arrives in pieces, each taken as a line.
+    while (fgets(piece, sizeof piece, stdin)) {
+        line += piece;
+        const bool ended = !line.empty() && line.back() == '\n';
+        if (wholeLines && !ended && line.size() < WHOLE_LINE_LIMIT) continue;
         std::lock_guard<std::mutex> hold(queueLock);
-        waitingLines.emplace_back(line);
+        waitingLines.push_back(std::move(line));
+        line.clear();
         waitingCount.fetch_add(1, std::memory_order_release);
         lineArrived.notify_one();
     }
     std::lock_guard<std::mutex> hold(queueLock);
+    if (!line.empty()) {  // the last line had no end
+        waitingLines.push_back(std::move(line));
+        waitingCount.fetch_add(1, std::memory_order_release);
+    }
     inputEnded = true;
     // Woken with nothing to read: the input's end is news as well.
     waitingCount.fetch_add(1, std::memory_order_release);
@@ -34,30 +44,27 @@ void readInput() {
 
 }  // namespace
 
-void startInputReader() {
+void startInputReader(bool wholeLines) {
     // Never joined: the process ends while the reader may still wait on its
     // input, and an exit does not wait for it.
-    std::thread(readInput).detach();
+    std::thread(readInput, wholeLines).detach();
 }
 
-namespace {
-
-// Takes the front line into line; the queue held and not empty.
-void takeFront(char line[256]) {
-    const std::string& next = waitingLines.front();
-    next.copy(line, 255);
-    line[next.size() < 255 ? next.size() : 255] = 0;
-    waitingLines.pop_front();
-    waitingCount.fetch_sub(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-bool takeInputLine(char line[256]) {
+bool takeInputLine(std::string& line) {
     std::unique_lock<std::mutex> hold(queueLock);
     lineArrived.wait(hold, [] { return !waitingLines.empty() || inputEnded || fedByHand; });
     if (waitingLines.empty()) return false;
-    takeFront(line);
+    line = std::move(waitingLines.front());
+    waitingLines.pop_front();
+    waitingCount.fetch_sub(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool takeInputLine(char line[256]) {
+    std::string next;
+    if (!takeInputLine(next)) return false;
+    next.copy(line, 255);
+    line[next.size() < 255 ? next.size() : 255] = 0;
     return true;
 }
 

@@ -235,7 +235,9 @@ void thinkOnWhileIdle() {
         }
         if (!ponderDue) return;
         ponderDue = false;
-        if (!ponderingOn || forceMode) return;
+        // A line already waiting is the opponent's answer or the game's end:
+        // nothing to ponder on.
+        if (!ponderingOn || forceMode || inputWaiting()) return;
         ponder();
     }
 }

@@ -93,7 +93,7 @@ void startListening() {
     measuredNps = npsEstimate = UNMEASURED_NPS;
     searchStoppable = true;
     checkpointListener = listenWhileThinking;
-    startInputReader();
+    startInputReader(false);
 }
 
 bool readQueuedLine(char line[256]) {

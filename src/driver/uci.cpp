@@ -294,11 +294,11 @@ void listenWhileThinking() {
 // An endless search that has ended by itself gives its move only when the
 // front end asks for it (stop, or ponderhit after go ponder).
 void waitForTheAskedMove() {
-    char line[256];
+    std::string line;
     while (!stopAsked && searchKind != TIMED) {
         // At the end of input the move is given, and the loop then ends.
         if (!takeInputLine(line)) return;
-        const std::vector<std::string> words = wordsOf(line);
+        const std::vector<std::string> words = wordsOf(line.c_str());
         if (words.empty()) continue;
         if (words[0] == "quit") quitNow();
         if (words[0] == "isready") {
@@ -469,12 +469,12 @@ void resetUci() {
 
 void runUci(const char* firstLine) {
     enterUci(true);
-    startInputReader();
+    startInputReader(true);
     if (unopenedBook[0]) printf("info string cannot open book %s; playing without a book\n", unopenedBook);
     if (firstLine) handleUciLine(firstLine);
-    char line[256];
+    std::string line;
     for (;;) {
         if (!takeInputLine(line)) quitNow();
-        handleUciLine(line);
+        handleUciLine(line.c_str());
     }
 }

@@ -85,11 +85,13 @@ bool searchMustEnd() {
 }
 
 void restartSearchClock(double seconds, int limitMs) {
-    searchStartMs = clockMs();
-    elapsedSeconds = 0.0;
     const double budget = nodeBudgetFor(seconds, npsEstimate) + nodeCount;
     nodeBudget = budget < MAX_NODE_BUDGET ? budget : MAX_NODE_BUDGET;
+    // The search keeps its own start: its speed and the cost of its next
+    // iteration are those of all its nodes and all its time. Only the
+    // deadline counts from now.
     armCheckpoints(limitMs);
+    searchDeadlineMs = clockMs() + limitMs;
     // The next checkpoint comes as soon as it would have.
     clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
 }

@@ -84,10 +84,11 @@ bool stopRequested();
 // front end installs its own.
 extern void (*checkpointListener)();
 
-// Gives the running search a clock from now on, as if it had begun now: the
-// budget of seconds (on top of the nodes it has counted) and a hard limit
-// (or NO_TIME_LIMIT). For a search that thought without one until now (a
-// ponder search whose expected move has come).
+// Gives the running search a clock from now on: the budget of seconds (on
+// top of the nodes it has counted) and a hard limit from now (or
+// NO_TIME_LIMIT). For a search that thought without one until now (a ponder
+// search whose expected move has come); its speed, its times and the cost
+// of its next iteration still count from its own start.
 void restartSearchClock(double seconds, int limitMs);
 
 // Where the running search stands, for a front end's status line: the

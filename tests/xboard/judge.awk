@@ -1,11 +1,20 @@
 # Judges one xboard match from its debug file and its PGN file:
-#   awk -v tarnok="first second" -v firstname=NAME [-v firstversion=1] -f judge.awk debug.txt games.pgn
+#   awk -v tarnok="first second" -v firstname=NAME [-v firstversion=1] [-v ponder="first second"] -f judge.awk debug.txt games.pgn
 # tarnok names the engines ("first", "second") whose clock and protocol are
 # checked; firstname is the first engine's PGN name, the side the results are
 # counted for; firstversion 1 says xboard spoke the protocol's first version
-# to the first engine (no hand-shake to wait for). Prints, one fact a line:
+# to the first engine (no hand-shake to wait for); ponder names the checked
+# engines that were let ponder (the others must not). Prints, one fact a line:
 #   MOVE engine milliseconds searched(0/1) msleft   one line per move of a checked engine
-#   FIRST40 engine milliseconds                     its first 40 moves of a game, where it made 40
+#   PONDER engine kind milliseconds depth           the same move: kind "hit" when the
+#                                                   opponent played the move the engine
+#                                                   announced with "Hint:", "miss" for
+#                                                   another move, "none" when it announced
+#                                                   none; depth of its last thinking line
+#   HINTS engine hints lines                        its "Hint:" lines, and the thinking
+#                                                   lines it sent on the opponent's time
+#   FIRST40 engine milliseconds                     its moves up to the game's 40th (the first
+#                                                   period), in a game that got that far
 #   GAME number result ending                       one line per game
 #   FAIL text                                       one line per fault found
 #   NOTE text                                       what is worth telling, not a fault
@@ -13,6 +22,8 @@
 # (received); xboard's own notes have no prefix.
 
 function fail(text) { print "FAIL " text }
+
+function lastWord(line,    n, words) { n = split(line, words, " "); return n ? words[n] : "" }
 
 function engineLine(line,    rest) {
     # Sets when, dir, who and text from a prefixed line; 0 for other lines.
@@ -69,10 +80,12 @@ function endGame(    movetext, ending, kind, score) {
     else if (kind == "other") fail("game " games ": ended by \"" ending "\" " result)
 }
 
-# The time a checked engine took for its first 40 moves of a game that lasted that long.
+# The time a checked engine took for its moves up to the game's 40th, in a
+# game that lasted that long; the moves of an opening xboard set up count in
+# the game's number, not in the time.
 function endClockGame(who) {
     if (movesMade[who] >= 40) print "FIRST40 " who " " first40[who]
-    movesMade[who] = 0
+    movesMade[who] = plies[who] = 0
     first40[who] = 0
 }
 
@@ -94,20 +107,46 @@ file == 1 {
             fail(who ": no feature done=1 before the first game (feature timeout)")
         # The first version sends moves bare; the hand-shake's usermove=1 asks for the word.
         if (who == "first" && firstversion == 1 && text ~ /^usermove /) fail(who ": usermove sent in the first version")
-        if (text == "new") { newSeen[who] = 1; endClockGame(who) }
+        if (text == "new") { newSeen[who] = 1; endClockGame(who); hinted[who] = 0; delete kind[who] }
         if (text ~ /^time -?[0-9]+$/) { start[who] = when; clockMs[who] = 10 * substr(text, 6); thought[who] = 0 }
+        # The opponent's move (xboard logs "usermove" and the move as two
+        # pieces of one line): was it the one the engine pondered on?
+        if (text ~ /^usermove / || text ~ /^[a-h][1-8][a-h][1-8][qrbn]?$/) {
+            plies[who]++
+            kind[who] = !hinted[who] ? "none" : lastWord(text) == hint[who] ? "hit" : "miss"
+            # After a hit the search that thought on the opponent's time goes
+            # on as the engine's own; after a miss it starts again.
+            if (kind[who] == "hit" && linesOnTheirTime[who]) thought[who] = 1
+            if (kind[who] != "hit") depth[who] = 0
+            hinted[who] = 0
+            linesOnTheirTime[who] = 0
+        }
         next
     }
     if (text ~ /^move /) {
         if (who in start) {
             used = when - start[who]
             print "MOVE " who " " used " " thought[who] " " (clockMs[who] - used)
-            if (++movesMade[who] <= 40) first40[who] += used
+            searchedMoves[who] += thought[who]
+            print "PONDER " who " " (who in kind ? kind[who] : "none") " " used " " depth[who] + 0
+            # The game's number of this move.
+            movesMade[who] = int(plies[who] / 2) + 1
+            if (movesMade[who] <= 40) first40[who] += used
             delete start[who]
         }
+        delete kind[who]
+        depth[who] = 0
+        plies[who]++
         next
     }
-    if (text ~ /^ *-?[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+/) { thought[who] = 1; next }
+    if (text ~ /^Hint: /) { hint[who] = lastWord(text); hinted[who] = 1; linesOnTheirTime[who] = 0; hints[who]++; next }
+    if (text ~ /^ *-?[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+/) {
+        split(text, fields, " ")
+        depth[who] = fields[1]
+        if (hinted[who]) { ponderLines[who]++; linesOnTheirTime[who]++ }
+        else thought[who] = 1
+        next
+    }
     if (text ~ /^feature .*done=1/) doneSeen[who] = 1
     if (text ~ /feature / && text !~ /^feature /) fail(who ": feature line the front end cannot read: " text)
     if (text ~ /^Error/ || text ~ /^telluser/) fail(who ": " text)
@@ -124,6 +163,15 @@ file == 1 {
 END {
     endGame()
     n = split(tarnok, checkedEngines, " ")
-    for (i = 1; i <= n; i++) endClockGame(checkedEngines[i])
+    for (i = 1; i <= n; i++) {
+        who = checkedEngines[i]
+        endClockGame(who)
+        print "HINTS " who " " hints[who] + 0 " " ponderLines[who] + 0
+        # Let ponder, an engine that searched moves announces what it
+        # expects; kept from it, it never does.
+        if (index(" " ponder " ", " " who " ")) {
+            if (searchedMoves[who] >= 10 && !hints[who]) fail(who ": pondering on, yet no Hint: line in " searchedMoves[who] " searched moves")
+        } else if (hints[who]) fail(who ": " hints[who] " Hint: lines with pondering off")
+    }
     print "GAMES " games + 0
 }

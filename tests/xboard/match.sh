@@ -2,11 +2,15 @@
 # Plays engine matches in Debian's xboard, without a window (-noGUI under a
 # private Xvfb), and judges them from xboard's debug file and the PGN:
 #
-#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-1] FIRST SECOND
+#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-1] FIRST SECOND
 #
 # FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
-# "fairymax", which plays through fairymax.sh); the engines whose program
-# name starts with "tarnok" have their clock and protocol checked. CONTROL
+# "fairymax", which plays through fairymax.sh, or "polyglot build/tarnok64
+# --uci", a UCI engine through Debian's polyglot adapter, polyglot.sh); the
+# engines whose program name starts with "tarnok" have their clock and
+# protocol checked (through polyglot: polyglot's side of the protocol, and in
+# its log every line the engine sent must be UCI, and polyglot must report
+# no error). CONTROL
 # is "M/S" (M moves in S seconds) or "S+I" (S seconds, I seconds a move;
 # "60+0" is sudden death). The GAMES are split
 # over MATCHES xboard instances running side by side (at most 4; each keeps
@@ -15,6 +19,14 @@
 # bound from the control). DIR keeps the debug files and PGNs (default: a new
 # temporary directory). -1 has xboard speak the protocol's first version to
 # FIRST, as older front ends do: no hand-shake, every move sent bare.
+# PONDER ("first", "second" or "both") turns xboard's pondering on: xboard
+# has one switch for both engines and sends "hard" to each, so an engine not
+# named plays through noponder.sh, which keeps the line from it. Without -p
+# neither engine ponders. OPENINGS is a PGN file of openings (openings.pgn
+# here has thirty): each game starts from the end of one, each opening is
+# played twice with the engines' colours swapped, and the matches side by side
+# take the file's openings in turn, so that engines that play alike still
+# meet different games.
 #
 # The run passes when every game ended by checkmate, a draw rule, a
 # resignation, xboard's adjudication or the opponent's flag, no clock of a
@@ -38,7 +50,7 @@ usage() {
 
 toolsMissing() {
     local missing=()
-    for tool in xboard fairymax xvfb-run xauth Xvfb; do
+    for tool in xboard fairymax xvfb-run xauth Xvfb polyglot; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     [ -f "$BOOK" ] || missing+=("$BOOK")
@@ -46,7 +58,7 @@ toolsMissing() {
 }
 
 # xboard, Fairy-Max, Xvfb and the GNU Chess book come from the project's
-# dependency script (Debian packages xboard fairymax xvfb xauth gnuchess-book).
+# dependency script (Debian packages xboard fairymax xvfb xauth polyglot gnuchess-book).
 ensureTools() {
     local missing
     missing=$(toolsMissing)
@@ -60,8 +72,8 @@ ensureTools() {
     exit 2
 }
 
-control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2
-while getopts "c:n:j:m:t:o:1rTh" opt; do
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2 ponder=none openings=""
+while getopts "c:n:j:m:t:o:p:g:1rTh" opt; do
     case $opt in
         c) control=$OPTARG ;;
         n) games=$OPTARG ;;
@@ -69,6 +81,8 @@ while getopts "c:n:j:m:t:o:1rTh" opt; do
         m) maxMoves=$OPTARG ;;
         t) limit=$OPTARG ;;
         o) out=$OPTARG ;;
+        p) ponder=$OPTARG ;;
+        g) openings=$OPTARG ;;
         1) firstVersion=1 ;;
         T) ensureTools; exit 0 ;;
         r) play=0 ;;
@@ -83,6 +97,13 @@ for n in "$games" "$matches" "$maxMoves" "$limit"; do
 done
 [ "$games" -ge 1 ] && [ "$matches" -ge 1 ] && [ "$matches" -le 4 ] || usage
 [ "$matches" -le "$games" ] || matches=$games
+[[ $ponder =~ ^(none|first|second|both)$ ]] || usage
+if [ -n "$openings" ]; then
+    [ -f "$openings" ] || usage
+    openings=$(cd "$(dirname "$openings")" && pwd)/$(basename "$openings")
+    openingCount=$(grep -c '^\[Event ' "$openings" || true)
+    [ "$openingCount" -ge 1 ] || usage
+fi
 
 # xboard's time-control flags; worst is the longest a game may last, in seconds.
 lengthBound=$([ "$maxMoves" -gt 0 ] && echo "$maxMoves" || echo 250)
@@ -107,45 +128,74 @@ fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-isTarnok() { local program=${1%% *}; [[ ${program##*/} == tarnok* ]]; }
-nameOf() { local program=${1%% *}; echo "${program##*/}"; }
+# The engine's own program, behind polyglot if it plays through it.
+programOf() { local command=${1#polyglot }; echo "${command%% *}"; }
+isTarnok() { local program; program=$(programOf "$1"); [[ ${program##*/} == tarnok* ]]; }
+nameOf() { local program; program=$(programOf "$1"); echo "${program##*/}"; }
 checked=()
 isTarnok "$first" && checked+=(first)
 isTarnok "$second" && checked+=(second)
+# The checked engines that ponder.
+pondering=()
+for who in "${checked[@]}"; do
+    [ "$ponder" = both ] || [ "$ponder" = "$who" ] && pondering+=("$who")
+done
 firstName=$(nameOf "$first")
 secondName=$(nameOf "$second")
 [ "$secondName" != "$firstName" ] || secondName="$secondName (2)"
 # The engines start in the scratch directory: a relative program path is made
-# absolute, and a plain "fairymax" plays through the wrapper that keeps it
-# from crashing.
+# absolute, a plain "fairymax" plays through the wrapper that keeps it from
+# crashing, and with pondering on an engine that is not to ponder plays
+# through the one that keeps "hard" from it.
 engineCommand() {
-    local program=${1%% *} rest=${1#"${1%% *}"}
+    local program=${1%% *} rest=${1#"${1%% *}"} who=$2 adapter=""
+    if [ "$program" = polyglot ]; then
+        adapter="$here/polyglot.sh "
+        rest=${rest# }
+        program=${rest%% *} rest=${rest#"${rest%% *}"}
+    fi
     if [ "$program" = fairymax ]; then
         program=$here/fairymax.sh
     elif [[ $program == */* && $program != /* ]]; then
         program=$PWD/$program
     fi
-    echo "$program$rest"
+    if [ "$ponder" != none ] && [ "$ponder" != both ] && [ "$ponder" != "$who" ]; then
+        program="$here/noponder.sh $program"
+    fi
+    echo "$adapter$program$rest"
 }
-first=$(engineCommand "$first")
-second=$(engineCommand "$second")
+first=$(engineCommand "$first" first)
+second=$(engineCommand "$second" second)
+ponderFlag=$([ "$ponder" = none ] && echo false || echo true)
 
 # One xboard match of $2 games in directory $1: the scratch directory is the
 # engines' working directory (with the book) and xboard's home (its settings
 # file lands there, not in the user's). Tarnok takes a book.bin in its working
 # directory before a book installed with it, so the GNU Chess book plays on
 # every machine, whatever is installed at the prefix.
+# With openings, $3 is the number of the first this match plays; it plays
+# them from its own file, each twice, in turn (the file's start follows its end).
 playMatch() {
-    local dir=$1 count=$2 attempt
+    local dir=$1 count=$2 firstOpening=${3:-1} attempt
     local perMatchLimit=$limit
     [ "$perMatchLimit" -gt 0 ] || perMatchLimit=$((count * (worst + 60) + 60))
     mkdir -p "$dir"
     [ -f "$BOOK" ] && ln -sf "$BOOK" "$dir/book.bin"
+    local openingFlags=()
+    if [ -n "$openings" ]; then
+        awk -v first="$firstOpening" -v count=$(((count + 1) / 2)) -v all="$openingCount" '
+            /^\[Event / { n++ }
+            n { game[n] = game[n] $0 "\n" }
+            END { for (i = 0; i < count; i++) printf "%s", game[(first - 1 + i) % all + 1] }' \
+            "$openings" >"$dir/openings.pgn"
+        openingFlags=(-loadGameFile "$dir/openings.pgn" -loadGameIndex -2)
+    fi
     local xboardArgs=(
         -noGUI -matchMode true -matchGames "$count"
         -fcp "$first" -fd "$dir" -fn "$firstName" -firstProtocolVersion "$firstVersion"
         -scp "$second" -sd "$dir" -sn "$secondName"
-        "${timeFlags[@]}" -autoCallFlag true -ponderNextMove false
+        "${timeFlags[@]}" -autoCallFlag true -ponderNextMove "$ponderFlag"
+        "${openingFlags[@]}"
         -adjudicateDrawMoves "$maxMoves" -testClaims true -checkMates true -materialDraws true
         -debugMode true -nameOfDebugFile "$dir/debug.txt"
         -saveGameFile "$dir/games.pgn" -autoSaveGames true -pgnExtendedInfo true
@@ -170,10 +220,12 @@ playMatch() {
 
 started=$(date +%s)
 pids=()
+nextOpening=1
 for ((k = 1; k <= matches && play; k++)); do
     count=$(((games + matches - k) / matches))
-    playMatch "$out/match$k" "$count" &
+    playMatch "$out/match$k" "$count" "$nextOpening" &
     pids+=($!)
+    nextOpening=$((nextOpening + (count + 1) / 2))
     sleep 2
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
@@ -195,13 +247,31 @@ for ((k = 1; k <= matches; k++)); do
         *) echo "FAIL match$k: xboard ended with status $status" >>"$facts" ;;
     esac
     touch "$dir/debug.txt" "$dir/games.pgn"
-    awk -v tarnok="${checked[*]}" -v firstname="$firstName" -v firstversion="$firstVersion" -f "$here/judge.awk" \
+    awk -v tarnok="${checked[*]}" -v ponder="${pondering[*]}" -v firstname="$firstName" -v firstversion="$firstVersion" \
+        -f "$here/judge.awk" \
         "$dir/debug.txt" "$dir/games.pgn" | sed "s/^FAIL /FAIL match$k: /" >"$dir/facts.txt"
     played=$(awk '$1 == "GAMES" { print $2 }' "$dir/facts.txt")
     [ "$played" = "$count" ] || echo "FAIL match$k: $played of $count games played" >>"$facts"
     grep -v '^GAMES' "$dir/facts.txt" >>"$facts" || true
+    # Through polyglot: every line a checked engine sent is a UCI line, and
+    # polyglot found nothing to complain of.
+    for log in "$dir"/polyglot-tarnok*.log; do
+        [ -f "$log" ] || continue
+        awk -v where="match$k: ${log##*/}" '
+            / Engine->Adapter: / {
+                line = $0; sub(/^[^ ]+ Engine->Adapter: /, "", line)
+                # (polyglot logs the end of the output it reads as "EOF")
+                if (line !~ /^(id (name|author) |option name |uciok$|readyok$|info |bestmove |EOF$)/)
+                    printf "FAIL %s: not a UCI line: %s\n", where, line
+            }
+            / Adapter->GUI: (tellusererror|Error|Illegal)/ || /POLYGLOT .*([Ee]rror|[Ii]llegal)/ {
+                printf "FAIL %s: %s\n", where, $0
+            }' "$log" | head -20 >>"$facts"
+    done
 done
 
+# The median of the numbers read, in seconds from milliseconds; plainMedian as it is.
+plainMedian() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else printf "%.2f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000 }'; }
 countLines() { grep -c "$1" "$facts" || true; }
 wins=$(awk '$1 == "GAME" && $3 == "+"' "$facts" | wc -l)
@@ -222,11 +292,39 @@ for who in "${checked[@]}"; do
     first40=$(awk -v w="$who" '$1 == "FIRST40" && $2 == w { print $3 }' "$facts" | median)
     perEngine="$perEngine; $name: median $all s a move ($searched s searched, longest $longest s, $moveCount moves)"
     perEngine="$perEngine, median $first40 s for its first 40 moves"
+    [[ " ${pondering[*]} " == *" $who "* ]] || continue
+    # Pondering: how often the opponent played the announced move, and what
+    # the moves after a hit and after a miss cost and reached.
+    hints=$(awk -v w="$who" '$1 == "HINTS" && $2 == w { n += $3 } END { print n + 0 }' "$facts")
+    theirTime=$(awk -v w="$who" '$1 == "HINTS" && $2 == w { n += $4 } END { print n + 0 }' "$facts")
+    ponderText="pondering: $hints hints, $theirTime thinking lines on the opponent's time"
+    for kind in hit:hits miss:misses; do
+        count=$(awk -v w="$who" -v k="${kind%:*}" '$1 == "PONDER" && $2 == w && $3 == k' "$facts" | wc -l)
+        took=$(awk -v w="$who" -v k="${kind%:*}" '$1 == "PONDER" && $2 == w && $3 == k { print $4 }' "$facts" | median)
+        reached=$(awk -v w="$who" -v k="${kind%:*}" '$1 == "PONDER" && $2 == w && $3 == k { print $5 }' "$facts" | plainMedian)
+        ponderText="$ponderText, $count ${kind#*:} (median $took s a move, depth $reached)"
+    done
+    perEngine="$perEngine, $ponderText"
 done
+# The first engine's Elo difference from its score p, -400 log10(1/p - 1),
+# with a 95% interval from the games' own spread (each game 1, 1/2 or 0: the
+# standard error of p is the spread of the game scores over the root of
+# their number; p +- 1.96 of it, turned into Elo the same way).
+eloText=""
+if [ "$played" -ge 10 ]; then
+    eloText=$(awk -v w="$wins" -v d="$draws" -v l="$losses" '
+        function elo(p) { return p <= 0 ? "-inf" : p >= 1 ? "+inf" : sprintf("%+.0f", -400 * log(1 / p - 1) / log(10)) }
+        BEGIN {
+            n = w + d + l
+            p = (w + d / 2) / n
+            sd = sqrt((w * (1 - p) ^ 2 + d * (0.5 - p) ^ 2 + l * p ^ 2) / n / n)
+            printf ", score %.1f%%, Elo %s (95%%: %s to %s)", 100 * p, elo(p), elo(p - 1.96 * sd), elo(p + 1.96 * sd)
+        }')
+fi
 faults=$(countLines '^FAIL')
 verdict=$([ "$faults" -eq 0 ] && [ "$played" -eq "$games" ] && echo PASS || echo FAIL)
 
-echo "$control $firstName vs $secondName: $played/$games games, +$wins -$losses =$draws ($endings)," \
+echo "$control $firstName vs $secondName: $played/$games games, +$wins -$losses =$draws ($endings)$eloText," \
      "time losses $timeLosses (the opponent's $opponentTimeLosses), least time left ${least} s$perEngine; late moves dropped $(countLines '^NOTE late move');" \
      "${elapsed} s; $verdict ($out)"
 grep '^FAIL' "$facts" | head -20 | sed 's/^FAIL /  /' || true
