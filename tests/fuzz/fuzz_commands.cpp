@@ -104,7 +104,8 @@ void startInput(FuzzMode mode) {
 
 // Carries out one line as the mode's loop does.
 void carryOut(FuzzMode mode, const char* line) {
-    if (moveTimeBudget > 1.0 && moveTimeBudget < ENDLESS_SECONDS) moveTimeBudget = 1.0;
+    // The console has no search without end: an absurd level is only long.
+    if (moveTimeBudget > 1.0 && (mode == CONSOLE || moveTimeBudget < ENDLESS_SECONDS)) moveTimeBudget = 1.0;
     npsEstimate = measuredNps = FUZZ_SPEED;
     if (mode == UCI) {
         handleUciLine(line);
