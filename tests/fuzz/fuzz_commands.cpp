@@ -1,6 +1,6 @@
 // libFuzzer targets: arbitrary bytes fed to the engine as input lines, cut
-// the way the engine's own reader cuts them (at most 255 characters, or
-// through a newline). An input whose first line is "--xboard" runs in the
+// the way the engine's own reader cuts them (through a newline, or at 255
+// characters; in the UCI mode at WHOLE_LINE_LIMIT). An input whose first line is "--xboard" runs in the
 // front-end mode, one whose first line is "--uci" in the UCI mode, any other
 // in the console mode. Every input starts from a freshly started engine
 // (fresh_engine.h); commands that end the process are passed over.
@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
     while (pos < size) {
         std::string line;
-        while (pos < size && line.size() < 255) {
+        const size_t longest = mode == UCI ? WHOLE_LINE_LIMIT : 255;
+        while (pos < size && line.size() < longest) {
             const char c = char(data[pos++]);
             line += c;
             if (c == '\n') break;
@@ -157,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // endless UCI search its move.
         for (const std::string& line : lines) queueInputLine(line.c_str());
         if (mode == UCI) queueInputLine("stop\n");
-        char line[256];
-        while (takeInputLine(line)) carryOut(mode, line);
+        std::string line;
+        while (takeInputLine(line)) carryOut(mode, line.c_str());
         return 0;
     }
     for (const std::string& line : lines) carryOut(mode, line.c_str());
