@@ -151,7 +151,7 @@ read -r -a words <<<"${command/#\/usr\/local\//$stage/usr/local/}"
 handshake "the DESTDIR entry's command" "${as_user[@]}" "${words[@]}"
 manpage=$stage/usr/local/share/man/man6/tarnok.6
 warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >"$work/man.txt")
-if [ $? -eq 0 ] && [ -z "$warnings" ] && grep -q SYNOPSIS "$work/man.txt" && grep -q 'tarnok64 \[--xboard\]' "$work/man.txt"; then
+if [ $? -eq 0 ] && [ -z "$warnings" ] && grep -q SYNOPSIS "$work/man.txt" && grep -q 'tarnok64 \[--xboard | --uci\]' "$work/man.txt"; then
     pass "man -l renders tarnok.6 without warnings"
 else
     fail "man -l tarnok.6:"$'\n'"$warnings"
