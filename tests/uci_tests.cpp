@@ -314,6 +314,17 @@ TEST_P(Uci, StopPonderhitIsreadyAndQuit) {
     e.readFor(0.3);
     e.send("stop");
     EXPECT_NE(e.waitFor(isBestMove, 10), "");
+    // A front end that goes on without stop, and its stop, in one write: the
+    // second go ends the first search and the stop is the second's.
+    e.send("position startpos");
+    e.send("go infinite");
+    ASSERT_NE(e.waitFor(isInfo), "");
+    size_t sent = e.mark();
+    e.send("go infinite\nunknown words\nstop");
+    ASSERT_NE(e.waitFor(isBestMove, 10), "");
+    e.readFor(0.5);
+    said = e.linesSince(sent);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), isBestMove), 2);
     // quit during a search.
     e.send("position startpos");
     e.send("go infinite");

@@ -248,12 +248,18 @@ bool startClock(const GoClock& c) {
     return true;
 }
 
+// Set once a waiting line that ends the search stays for after it: the
+// lines behind it stay too, in their order (a stop behind a go is that go's
+// stop, not this search's).
+bool lineKept = false;
+
 // A waiting line during a search; true when it is dealt with and leaves the queue.
 bool considerLine(const std::string& line) {
     const std::vector<std::string> words = wordsOf(line.c_str());
-    if (words.empty()) return true;
+    if (words.empty()) return !lineKept;
     const std::string& word = words[0];
     if (word == "quit") quitNow();
+    if (lineKept) return false;
     if (word == "isready") {
         printf("readyok\n");
         return true;
@@ -282,12 +288,14 @@ bool considerLine(const std::string& line) {
     if (word == "position" || word == "go" || word == "ucinewgame" || word == "setoption") {
         stopAsked = true;
         requestStop();
+        lineKept = true;
     }
     return false;
 }
 
 void listenWhileThinking() {
     if (!inputWaiting()) return;
+    lineKept = false;
     if (visitWaitingLines(considerLine)) quitNow();
 }
 
@@ -460,7 +468,7 @@ void enterUci(bool readsInput) {
 
 void resetUci() {
     ownBook = true;
-    ponderAllowed = inputThread = stopAsked = false;
+    ponderAllowed = inputThread = stopAsked = lineKept = false;
     goodPosition = "position startpos";
     searchKind = NO_SEARCH;
     lineAfterSearch.clear();
