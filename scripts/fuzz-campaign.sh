@@ -15,7 +15,8 @@
 # its corpus. At the end the corpus of each target is merged to the inputs
 # that still add coverage (DIR/TARGET/merged), and one line a target gives
 # its executions, coverage and findings, then one line the total. The exit
-# status is 1 when anything was found, else 0.
+# status is 1 when anything was found, else 0. MAX_LEN in the environment
+# bounds an input's length.
 set -euo pipefail
 
 [ $# -ge 2 ] && [[ $1 =~ ^[0-9]+$ ]] && [[ $2 =~ ^[0-9]+$ ]] && [ "$1" -ge 1 ] || {
@@ -34,7 +35,10 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_commands fuzz_commands_slow >
 
 slow=$((workers / 4))
 fast=$((workers - slow))
-options=(-rss_limit_mb=2048 -timeout=30 -max_len=4096 "-dict=$fuzz/commands.dict"
+# Inputs of up to MAX_LEN bytes (default 1024: some fifty commands; the
+# short runs of the tests allow 4096).
+maxLen=${MAX_LEN:-1024}
+options=(-rss_limit_mb=2048 -timeout=30 "-max_len=$maxLen" "-dict=$fuzz/commands.dict"
          -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 "-max_total_time=$seconds")
 
 # One target in fork mode: TARGET FORKS.
@@ -59,7 +63,7 @@ for target in fuzz_commands fuzz_commands_slow; do
     dir=$out/$target
     [ -f "$dir/log.txt" ] || continue
     mkdir -p "$dir/merged"
-    "$build/$target" -merge=1 "-dict=$fuzz/commands.dict" -max_len=4096 -timeout=30 \
+    "$build/$target" -merge=1 "-dict=$fuzz/commands.dict" "-max_len=$maxLen" -timeout=30 \
         "$dir/merged" "$dir/corpus" >"$dir/merge.txt" 2>&1 || true
     status=$(grep -E '^#[0-9]+: cov:' "$dir/log.txt" | tail -1 || true)
     executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$status")
