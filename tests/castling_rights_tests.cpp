@@ -22,19 +22,10 @@ constexpr int SESSION_SECONDS = 120;
 // en-passant square.
 RefBoard fromFen(const std::string& fen) {
     RefBoard b;
-    std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side = "w", castling = "-";
     in >> placement >> side >> castling;
-    int rank = 7, file = 0;
-    for (char c : placement) {
-        if (c == '/')
-            rank--, file = 0;
-        else if (c >= '1' && c <= '8')
-            file += c - '0';
-        else if (onBoard(file, rank))
-            b.square[rank * 8 + file++] = c;
-    }
+    placePieces(b, placement);
     b.side = side == "b" ? 1 : 0;
     for (int i = 0; i < 4; i++)
         b.rights[i] = castling.find("KQkq"[i]) != std::string::npos && b.square[KingHome[i]] == pieceOf(i / 2, 'k') &&

@@ -33,19 +33,10 @@ const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 // The reference board of a set-up, castling letters read anywhere in the field.
 RefBoard fromFen(const std::string& fen) {
     RefBoard b;
-    std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side = "w", castling = "-", enPassant = "-";
     in >> placement >> side >> castling >> enPassant;
-    int rank = 7, file = 0;
-    for (char c : placement) {
-        if (c == '/')
-            rank--, file = 0;
-        else if (c >= '1' && c <= '8')
-            file += c - '0';
-        else if (onBoard(file, rank))
-            b.square[rank * 8 + file++] = c;
-    }
+    placePieces(b, placement);
     b.side = side == "b" ? 1 : 0;
     for (char c : castling) {
         const char* letters = "KQkq";

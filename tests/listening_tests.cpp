@@ -17,17 +17,9 @@
 
 #include "live_engine.h"
 #include "reference_board.h"
+#include "test_book.h"
 
 namespace {
-
-// Processor seconds within which ? and quit must act: a tenth of a second
-// in the programs as they ship; the sanitizer builds spend several times as
-// much on every instruction, and on their own exit.
-#ifdef TARNOK_SANITIZED_PROGRAMS
-constexpr double ACTION_SECONDS = 0.5;
-#else
-constexpr double ACTION_SECONDS = 0.1;
-#endif
 
 const std::regex ThinkingLine(R"((\d+) (-?\d+) (\d+) (\d+) ([a-h][1-8][a-h][1-8][qrbn]?)((?: [a-h][1-8][a-h][1-8][qrbn]?)*))");
 bool isThinking(const std::string& line) { return std::regex_match(line, ThinkingLine); }
@@ -36,19 +28,10 @@ bool isMove(const std::string& line) { return line.rfind("move ", 0) == 0; }
 // A reference board read from FEN as the mode reads it (castling by letter).
 RefBoard boardOf(const std::string& fen) {
     RefBoard b;
-    std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side = "w", castling = "-";
     in >> placement >> side >> castling;
-    int rank = 7, file = 0;
-    for (char c : placement) {
-        if (c == '/')
-            rank--, file = 0;
-        else if (c >= '1' && c <= '8')
-            file += c - '0';
-        else
-            b.square[rank * 8 + file++] = c;
-    }
+    placePieces(b, placement);
     b.side = side == "b";
     for (int i = 0; i < 4; i++) b.rights[i] = castling.find("KQkq"[i]) != std::string::npos;
     return b;
@@ -347,30 +330,12 @@ TEST_P(Listening, AMoveOtherThanTheExpectedOneIsAnsweredByASearch) {
     EXPECT_EQ(lastDiagram(e.lines()), diagram(applyMove(applyMove(position, reply), answer.substr(5))));
 }
 
-// One record for the initial position in a book of the test's own.
-std::string oneRecordBook() {
-    const uint64_t key = 0x463b96181691fc9cull;
-    const uint16_t e2e4 = uint16_t(12 << 6 | 28), d2d4 = uint16_t(11 << 6 | 27);
-    std::string bytes;
-    auto add = [&](uint16_t move, uint16_t weight) {
-        for (int i = 7; i >= 0; i--) bytes += char((key >> (8 * i)) & 0xff);
-        bytes += char(move >> 8), bytes += char(move & 0xff);
-        bytes += char(weight >> 8), bytes += char(weight & 0xff);
-        bytes += std::string(4, '\0');
-    };
-    add(e2e4, 30);
-    add(d2d4, 10);
-    return bytes;
-}
-
 TEST_P(Listening, HintBookAndOptions) {
-    char pattern[] = "/tmp/tarnok-book-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/two.bin", book = oneRecordBook();
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(book.data(), 1, book.size(), f);
-    fclose(f);
+    // Two moves for the initial position: e2e4 (weight 30) and d2d4 (10).
+    const TestBook book("two.bin", bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 30) +
+                                       bookRecord(INITIAL_BOOK_KEY, bookMove(11, 27), 10));
+    ASSERT_NE(book.path, "");
+    const std::string& path = book.path;
     LiveEngine& e = start({"--book", path});
     const std::vector<std::string>& all = e.lines();
     EXPECT_NE(std::find(all.begin(), all.end(), "feature option=\"Book File -file " + path + "\""), all.end());
@@ -405,8 +370,6 @@ TEST_P(Listening, HintBookAndOptions) {
     ASSERT_NE(e.waitForPrefix("pong 3"), "");
     lines = e.linesSince(from);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\tno book moves for this position"), lines.end());
-    unlink(path.c_str());
-    rmdir(pattern);
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

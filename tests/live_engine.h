@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// Processor seconds within which a command that must act at once (?, stop,
+// quit) must have acted: a tenth of a second in the programs as they ship;
+// the sanitizer builds spend several times as much on every instruction, and
+// on their own exit.
+#ifdef TARNOK_SANITIZED_PROGRAMS
+constexpr double ACTION_SECONDS = 0.5;
+#else
+constexpr double ACTION_SECONDS = 0.1;
+#endif
+
 class LiveEngine {
   public:
     // Starts the program with these arguments in a fresh empty directory.

@@ -28,6 +28,21 @@ inline bool onBoard(int file, int rank) { return file >= 0 && file < 8 && rank >
 inline std::string squareName(int s) { return {char('a' + s % 8), char('1' + s / 8)}; }
 inline int squareOf(const std::string& text, size_t at) { return (text[at] - 'a') + 8 * (text[at + 1] - '1'); }
 
+// The pieces of a FEN placement field on an emptied board; squares past the
+// board's edge are passed over.
+inline void placePieces(RefBoard& b, const std::string& placement) {
+    std::fill(b.square, b.square + 64, '-');
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/')
+            rank--, file = 0;
+        else if (c >= '1' && c <= '8')
+            file += c - '0';
+        else if (onBoard(file, rank))
+            b.square[rank * 8 + file++] = c;
+    }
+}
+
 // Knight jumps, then the eight king steps (rook directions at even indices).
 const int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
 const int KingSteps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};

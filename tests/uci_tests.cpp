@@ -20,14 +20,9 @@
 #include "engine_process.h"
 #include "live_engine.h"
 #include "reference_board.h"
+#include "test_book.h"
 
 namespace {
-
-#ifdef TARNOK_SANITIZED_PROGRAMS
-constexpr double ACTION_SECONDS = 0.5;
-#else
-constexpr double ACTION_SECONDS = 0.1;
-#endif
 
 const std::string Move = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::regex InfoLine("info depth (\\d+) score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
@@ -42,19 +37,10 @@ int fourThreads() { return std::min(4, processors()); }
 // A reference board read from FEN (castling by letter, en passant as given).
 RefBoard boardOf(const std::string& fen) {
     RefBoard b;
-    std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side = "w", castling = "-", enPassant = "-";
     in >> placement >> side >> castling >> enPassant;
-    int rank = 7, file = 0;
-    for (char c : placement) {
-        if (c == '/')
-            rank--, file = 0;
-        else if (c >= '1' && c <= '8')
-            file += c - '0';
-        else
-            b.square[rank * 8 + file++] = c;
-    }
+    placePieces(b, placement);
     b.side = side == "b";
     for (int i = 0; i < 4; i++) b.rights[i] = castling.find("KQkq"[i]) != std::string::npos;
     if (enPassant.size() == 2) b.enPassant = squareOf(enPassant, 0);
@@ -342,6 +328,17 @@ TEST_P(Uci, StopPonderhitIsreadyAndQuit) {
     e.readFor(0.3);
     e.send("stop");
     EXPECT_NE(e.waitFor(isBestMove, 10), "");
+    // A front end that goes on without stop, and its stop, in one write: the
+    // second go ends the first search and the stop is the second's.
+    e.send("position startpos");
+    e.send("go infinite");
+    ASSERT_NE(e.waitFor(isInfo), "");
+    size_t sent = e.mark();
+    e.send("go infinite\nunknown words\nstop");
+    ASSERT_NE(e.waitFor(isBestMove, 10), "");
+    e.readFor(0.5);
+    said = e.linesSince(sent);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), isBestMove), 2);
     // quit during a search.
     e.send("position startpos");
     e.send("go infinite");
@@ -409,24 +406,11 @@ TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
 }
 
 // One record for the initial position: e2e4.
-std::string oneMoveBook() {
-    const uint64_t key = 0x463b96181691fc9cull;
-    const uint16_t e2e4 = uint16_t(12 << 6 | 28);
-    std::string bytes;
-    for (int i = 7; i >= 0; i--) bytes += char((key >> (8 * i)) & 0xff);
-    bytes += char(e2e4 >> 8), bytes += char(e2e4 & 0xff), bytes += char(0), bytes += char(9);
-    bytes += std::string(4, '\0');
-    return bytes;
-}
-
 TEST_P(Uci, TheBookSaysSo) {
-    char pattern[] = "/tmp/tarnok-uci-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/one.bin", book = oneMoveBook();
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(book.data(), 1, book.size(), f);
-    fclose(f);
+    // One move, e2e4, for the initial position.
+    const TestBook book("one.bin", bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 9));
+    ASSERT_NE(book.path, "");
+    const std::string& path = book.path;
     LiveEngine& e = start({"--uci", "--book", path});
     EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default " + path),
               e.lines().end());
@@ -439,8 +423,6 @@ TEST_P(Uci, TheBookSaysSo) {
     std::vector<std::string> info;
     best("position startpos", "go depth 3", &info);
     EXPECT_FALSE(info.empty());
-    unlink(path.c_str());
-    rmdir(pattern);
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

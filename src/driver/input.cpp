@@ -13,6 +13,7 @@ std::mutex queueLock;
 std::condition_variable lineArrived;
 std::deque<std::string> waitingLines;  // guarded by queueLock
 bool inputEnded = false;               // guarded by queueLock
+bool fedByHand = false;                // guarded by queueLock: takes never wait
 std::atomic<int> waitingCount{0};
 
 void readInput(bool wholeLines) {
@@ -51,7 +52,7 @@ void startInputReader(bool wholeLines) {
 
 bool takeInputLine(std::string& line) {
     std::unique_lock<std::mutex> hold(queueLock);
-    lineArrived.wait(hold, [] { return !waitingLines.empty() || inputEnded; });
+    lineArrived.wait(hold, [] { return !waitingLines.empty() || inputEnded || fedByHand; });
     if (waitingLines.empty()) return false;
     line = std::move(waitingLines.front());
     waitingLines.pop_front();
@@ -65,6 +66,20 @@ bool takeInputLine(char line[256]) {
     next.copy(line, 255);
     line[next.size() < 255 ? next.size() : 255] = 0;
     return true;
+}
+
+void queueInputLine(const char* line) {
+    std::lock_guard<std::mutex> hold(queueLock);
+    waitingLines.emplace_back(line);
+    waitingCount.fetch_add(1, std::memory_order_release);
+}
+
+void feedInputByHand() {
+    std::lock_guard<std::mutex> hold(queueLock);
+    waitingLines.clear();
+    inputEnded = false;
+    fedByHand = true;
+    waitingCount.store(0, std::memory_order_relaxed);
 }
 
 bool inputWaiting() { return waitingCount.load(std::memory_order_acquire) > 0; }

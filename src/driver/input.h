@@ -24,6 +24,13 @@ bool takeInputLine(std::string& line);
 // Lines read and not yet taken: one atomic read, cheap enough for every checkpoint.
 bool inputWaiting();
 
+// For a harness that feeds the queue itself instead of the reader (the fuzz
+// target): an empty queue that no reader fills, from which takeInputLine
+// takes without waiting (false when nothing waits), and a line put in it as
+// if read.
+void feedInputByHand();
+void queueInputLine(const char* line);
+
 // The lines waiting, oldest first, each offered to visit while the queue is
 // held; a line for which visit returns true is taken out. Afterwards,
 // whether the input has ended behind them.

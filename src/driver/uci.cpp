@@ -257,12 +257,18 @@ bool startClock(const GoClock& c) {
     return true;
 }
 
+// Set once a waiting line that ends the search stays for after it: the
+// lines behind it stay too, in their order (a stop behind a go is that go's
+// stop, not this search's).
+bool lineKept = false;
+
 // A waiting line during a search; true when it is dealt with and leaves the queue.
 bool considerLine(const std::string& line) {
     const std::vector<std::string> words = wordsOf(line.c_str());
-    if (words.empty()) return true;
+    if (words.empty()) return !lineKept;
     const std::string& word = words[0];
     if (word == "quit") quitNow();
+    if (lineKept) return false;
     if (word == "isready") {
         printf("readyok\n");
         return true;
@@ -291,12 +297,14 @@ bool considerLine(const std::string& line) {
     if (word == "position" || word == "go" || word == "ucinewgame" || word == "setoption") {
         stopAsked = true;
         requestStop();
+        lineKept = true;
     }
     return false;
 }
 
 void listenWhileThinking() {
     if (!inputWaiting()) return;
+    lineKept = false;
     if (visitWaitingLines(considerLine)) quitNow();
 }
 
@@ -305,7 +313,8 @@ void listenWhileThinking() {
 void waitForTheAskedMove() {
     std::string line;
     while (!stopAsked && searchKind != TIMED) {
-        if (!takeInputLine(line)) quitNow();
+        // At the end of input the move is given, and the loop then ends.
+        if (!takeInputLine(line)) return;
         const std::vector<std::string> words = wordsOf(line.c_str());
         if (words.empty()) continue;
         if (words[0] == "quit") quitNow();
@@ -373,7 +382,9 @@ void goCommand(const std::vector<std::string>& words) {
         }
     }
     searchDepth = depth ? depth : DEFAULT_SEARCH_DEPTH;
-    nodeLimit = nodes;
+    // A limit already set (a harness's) holds together with the front end's.
+    const double standingLimit = nodeLimit;
+    if (nodes && (!standingLimit || nodes < standingLimit)) nodeLimit = nodes;
     searchKind = ponder ? PONDERING : infinite ? ENDLESS : TIMED;
     ponderClock = clock;
     if (searchKind != TIMED || !startClock(clock)) {
@@ -390,7 +401,7 @@ void goCommand(const std::vector<std::string>& words) {
     clearStopRequest();
     const Decision answer = think();
     bookEnabled = bookInUse;
-    nodeLimit = 0;
+    nodeLimit = standingLimit;
     searchMovesCount = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
     if (inputThread && (searchKind == ENDLESS || searchKind == PONDERING)) waitForTheAskedMove();
@@ -437,6 +448,12 @@ void handleUciLine(const char* line) {
         printf("info string unknown command: %s\n", word.c_str());
     }
     fflush(stdout);
+    // A line that came while an endless search waited for stop, after its move.
+    if (!lineAfterSearch.empty()) {
+        const std::string waiting = lineAfterSearch;
+        lineAfterSearch.clear();
+        handleUciLine(waiting.c_str());
+    }
 }
 
 namespace {
@@ -460,7 +477,7 @@ void enterUci(bool readsInput) {
 
 void resetUci() {
     ownBook = true;
-    ponderAllowed = inputThread = stopAsked = false;
+    ponderAllowed = inputThread = stopAsked = lineKept = false;
     goodPosition = "position startpos";
     searchKind = NO_SEARCH;
     lineAfterSearch.clear();
@@ -474,12 +491,6 @@ void runUci(const char* firstLine) {
     if (firstLine) handleUciLine(firstLine);
     std::string line;
     for (;;) {
-        if (!lineAfterSearch.empty()) {
-            const std::string waiting = lineAfterSearch;
-            lineAfterSearch.clear();
-            handleUciLine(waiting.c_str());
-            continue;
-        }
         if (!takeInputLine(line)) quitNow();
         handleUciLine(line.c_str());
     }

@@ -94,13 +94,16 @@ int rightsLostAt(int square) {
 }
 
 // Every set-up starts a game: ply 0, no previous move, nothing to take back,
-// the fifty-move count from the set-up's halfmove field.
+// the fifty-move count from the set-up's halfmove field. A count past the
+// rule's hundred plies means what a hundred means, and is kept there so that
+// counting on from it cannot overflow.
 void startRecord(const char* line) {
     undoCount = 0;
     gamePly = 0;
     lastMove = 0;
     halfmoveClock = 0;
     if (sscanf(line, "setboard %*s %*s %*s %*s %d", &halfmoveClock) != 1 || halfmoveClock < 0) halfmoveClock = 0;
+    if (halfmoveClock > FIFTY_MOVE_PLIES) halfmoveClock = FIFTY_MOVE_PLIES;
 }
 
 bool isPromotionLetter(char c) { return c && strchr("qrbnQRBN", c); }

@@ -12,6 +12,8 @@ extern Move lastMove;
 // Plies since the last capture or pawn move, for the fifty-move rule: the
 // set-up's halfmove field (0 when it has none), then counted by every move.
 extern int halfmoveClock;
+// The fifty-move rule's count: a hundred plies without a capture or a pawn move.
+constexpr int FIFTY_MOVE_PLIES = 100;
 // Highest iteration of the engine's search ("sd"; perft's depth too).
 constexpr int DEFAULT_SEARCH_DEPTH = 96;
 extern int searchDepth;

@@ -116,7 +116,7 @@ GameEnd gameEnd(bool drawsByRule) {
         return sideToMove == WHITE ? BLACK_MATES : WHITE_MATES;
     }
     if (!drawsByRule) return GAME_GOES_ON;
-    if (halfmoveClock >= 100) return FIFTY_MOVE_RULE;
+    if (halfmoveClock >= FIFTY_MOVE_PLIES) return FIFTY_MOVE_RULE;
     if (occurrencesOfGamePosition() >= 3) return THREEFOLD_REPETITION;
     if (insufficientMaterial()) return INSUFFICIENT_MATERIAL;
     return GAME_GOES_ON;

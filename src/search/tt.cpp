@@ -45,13 +45,21 @@ void ttReset() {
 }
 
 void ttResize() {
+    const int asked = ttSlotExponent(memoryMB, ROUND_TO_NEAREST);
+    const int wanted = asked < TT_EXPONENT_LIMIT ? asked : TT_EXPONENT_LIMIT;
+    // Releasing it and asking for as much again would give the same table, or
+    // a smaller one when memory has grown short meanwhile.
+    if (ttTable && ttEntryCount == 1 << wanted) {
+        ttClear();
+        return;
+    }
     ttRelease();
-    const int wanted = ttSlotExponent(memoryMB, ROUND_TO_NEAREST);
     int exponent = wanted;
+    const int least = wanted < TT_MIN_EXPONENT ? wanted : TT_MIN_EXPONENT;
     // Memory that cannot be had is no reason to stop playing: take half as
     // much until it fits, down to the smallest table, and say so.
     while ((ttTable = allocateSlots(exponent)) == nullptr) {
-        if (exponent == TT_MIN_EXPONENT) {  // without even 1 MB no search can run
+        if (exponent == least) {  // without even 1 MB no search can run
             std::printf("# transposition table: no memory\n");
             std::exit(EXIT_FAILURE);
         }

@@ -73,6 +73,14 @@ constexpr int TT_MIN_MEGABYTES = 1;
 #endif
 constexpr int TT_MAX_MEGABYTES = TARNOK_TABLE_LIMIT_MB;
 constexpr int TT_MIN_EXPONENT = 15;
+// A build may also hold every table to 2^TARNOK_TABLE_EXPONENT_LIMIT slots,
+// below the smallest size memoryMB gives (the fuzzing build: a table is made
+// and cleared for every input, and many times within one).
+#ifndef TARNOK_TABLE_EXPONENT_LIMIT
+#define TARNOK_TABLE_EXPONENT_LIMIT 31
+#endif
+constexpr int TT_EXPONENT_LIMIT = TARNOK_TABLE_EXPONENT_LIMIT;
+static_assert(TT_EXPONENT_LIMIT >= 3, "the candidates need a group of eight slots");
 // Candidate slots per key; they lie in one aligned group of eight.
 constexpr int TT_CANDIDATES = 5;
 
@@ -89,8 +97,8 @@ extern int ttShift;       // 64 - b: key >> ttShift is the key's base slot
 // logarithmic scale when roundToNearest, else the largest not above it.
 int ttSlotExponent(int megabytes, bool roundToNearest);
 
-// Releases the table and allocates an empty one sized from memoryMB with the
-// build's conversion.
+// An empty table sized from memoryMB with the build's conversion: the table
+// in hand, cleared, when it has that size already, else a new one.
 void ttResize();
 // Empties the table it has, without releasing it.
 void ttClear();

@@ -1,20 +1,30 @@
-// libFuzzer target: arbitrary bytes fed to the command loop as input lines,
-// cut the way the engine's own reader cuts them (at most 255 characters, or
-// through a newline). An input whose first line is "--xboard" runs in the
+// libFuzzer targets: arbitrary bytes fed to the engine as input lines, cut
+// the way the engine's own reader cuts them (through a newline, or at 255
+// characters; in the UCI mode at WHOLE_LINE_LIMIT). An input whose first line is "--xboard" runs in the
 // front-end mode, one whose first line is "--uci" in the UCI mode, any other
-// in the console mode. Every input starts from a
-// freshly started engine (fresh_engine.h). Searches are kept to a few
-// thousand nodes and a second so the time goes into input handling; commands
-// that end the process are passed over. In the front-end mode each line is
-// followed by what the mode does between lines (analysis, pondering), and a
-// search that would think without end stops after a few thousand nodes as if
-// a line had come.
+// in the console mode. Every input starts from a freshly started engine
+// (fresh_engine.h); commands that end the process are passed over.
+//
+// Two targets from this file:
+// - fuzz_commands: every search stops after a few hundred nodes, through the
+//   search's own node limit, and no search waits on the clock, so the time
+//   goes into reading and acting on the input;
+// - fuzz_commands_slow (TARNOK_FUZZ_SLOW): the searches run to the budgets
+//   the modes' clocks give them (at the speed assumed below), and the lines
+//   of an input wait in the mode's input queue, so a search hears the lines
+//   after the one that started it as a front end's would arrive: "?", stop,
+//   force, ponderhit, a move while it ponders; a search that would think
+//   without end stops after a few thousand nodes once no line is left.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/attacks.h"
+#include "driver/clock.h"
 #include "driver/commands.h"
+#include "driver/input.h"
 #include "driver/listen.h"
 #include "driver/mode.h"
 #include "driver/uci.h"
@@ -24,7 +34,14 @@ namespace {
 
 constexpr double FUZZ_SPEED = 3000.0;  // nodes per second the searches assume
 constexpr int FUZZ_TABLE_MB = 1;
-constexpr uint32_t FUZZ_ENDLESS_NODES = 3000;  // where an analysis or a ponder search stops
+#ifdef TARNOK_FUZZ_SLOW
+constexpr bool SLOW = true;
+#else
+constexpr bool SLOW = false;
+#endif
+constexpr double FUZZ_NODES = 64;              // where every search of the fast target stops
+constexpr uint32_t FUZZ_ENDLESS_NODES = 8192;   // where the slow target's endless searches stop
+constexpr double ENDLESS_SECONDS = 1e6;         // a budget this long is a search without end
 
 bool endsProcess(const char* line) {
     char word[256] = "";
@@ -32,39 +49,71 @@ bool endsProcess(const char* line) {
     return strcmp(word, "quit") == 0 || strcmp(word, "perft") == 0 || strcmp(word, "test") == 0;
 }
 
-// The front-end mode with its clock held to the fuzzing budget.
+enum FuzzMode { CONSOLE, XBOARD, UCI };
+
+// The front-end mode with its clock held to a second a move.
 EngineMode FuzzXboardMode;
 
 void prepareFuzzClock() {
-    chooseMode(true);
-    engineMode->prepareClock();
+    prepareXboardClock();
     if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
     if (moveTimeLimitMs > 1000) moveTimeLimitMs = 1000;
-    engineMode = &FuzzXboardMode;
 }
 
-// Stands in for the modes' listeners, which read the input's queue: the
-// input here is the fuzzer's, line by line. Every search of the front-end
-// and UCI modes stops after a few thousand nodes.
-void stopEndlessSearches() {
-    if (nodeCount < FUZZ_ENDLESS_NODES) return;
+// The mode's report, and at the end of a search without end in the fast
+// target, which its node limit has ended: as if it had run to its deepest
+// iteration, so an analysis is not started again before the position changes.
+const SearchReport* modeReport = nullptr;
+SearchReport FuzzReport;
+
+void endSearch() {
+    modeReport->searchEnded();
+    if (!SLOW && moveTimeBudget >= ENDLESS_SECONDS) searchAborted = 0;
+}
+
+// The slow target's listening: the mode's own, over the waiting lines, and
+// once none is left an endless search ends as if one had come.
+void (*modeListener)() = nullptr;
+
+void listenThenEnd() {
+    modeListener();
+    if (inputWaiting() || nodeCount < FUZZ_ENDLESS_NODES || moveTimeBudget < ENDLESS_SECONDS) return;
     searchCancelled = true;
     requestStop();
 }
 
-enum FuzzMode { CONSOLE, XBOARD, UCI };
-
 void startInput(FuzzMode mode) {
     startFreshEngine(mode == XBOARD, FUZZ_TABLE_MB);
     if (mode == XBOARD) engineMode = &FuzzXboardMode;
-    if (mode == UCI) enterUci(false);
-    if (mode != CONSOLE) {
+    if (mode == UCI) enterUci(SLOW);
+    if (mode == XBOARD && SLOW) {
         searchStoppable = true;
-        checkpointListener = stopEndlessSearches;
+        checkpointListener = listenWhileThinking;
     }
+    if (SLOW && mode != CONSOLE) {
+        modeListener = checkpointListener;
+        checkpointListener = listenThenEnd;
+    }
+    if (!SLOW) nodeLimit = FUZZ_NODES;
+    modeReport = searchReport;
+    FuzzReport = {modeReport->searchStarted, modeReport->lineFound, endSearch};
+    searchReport = &FuzzReport;
     npsEstimate = measuredNps = FUZZ_SPEED;
+    feedInputByHand();
 }
 
+// Carries out one line as the mode's loop does.
+void carryOut(FuzzMode mode, const char* line) {
+    // The console has no search without end: an absurd level is only long.
+    if (moveTimeBudget > 1.0 && (mode == CONSOLE || moveTimeBudget < ENDLESS_SECONDS)) moveTimeBudget = 1.0;
+    npsEstimate = measuredNps = FUZZ_SPEED;
+    if (mode == UCI) {
+        handleUciLine(line);
+        return;
+    }
+    handleLine(line);
+    engineMode->afterLine();
+}
 
 }  // namespace
 
@@ -91,24 +140,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos = sizeof UciSwitch - 1;
     }
     startInput(mode);
-    char line[256];
+    std::vector<std::string> lines;
     while (pos < size) {
-        size_t n = 0;
-        while (pos < size && n < 255) {
-            char c = char(data[pos++]);
-            line[n++] = c;
+        std::string line;
+        const size_t longest = mode == UCI ? WHOLE_LINE_LIMIT : 255;
+        while (pos < size && line.size() < longest) {
+            const char c = char(data[pos++]);
+            line += c;
             if (c == '\n') break;
         }
-        line[n] = 0;
-        if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
-        npsEstimate = measuredNps = FUZZ_SPEED;
-        if (endsProcess(line)) continue;
-        if (mode == UCI) {
-            handleUciLine(line);
-            continue;
-        }
-        handleLine(line);
-        engineMode->afterLine();
+        // A NUL ends the line, as it ends the line the engine's reader hands on.
+        line.resize(strlen(line.c_str()));
+        if (!endsProcess(line.c_str())) lines.push_back(line);
     }
+    if (SLOW && mode != CONSOLE) {
+        // Every line waits in the queue from the start; a last "stop" gives an
+        // endless UCI search its move.
+        for (const std::string& line : lines) queueInputLine(line.c_str());
+        if (mode == UCI) queueInputLine("stop\n");
+        std::string line;
+        while (takeInputLine(line)) carryOut(mode, line.c_str());
+        return 0;
+    }
+    for (const std::string& line : lines) carryOut(mode, line.c_str());
     return 0;
 }
