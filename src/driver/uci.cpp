@@ -28,17 +28,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Words.
 
-std::vector<std::string> wordsOf(const char* line) {
-    std::vector<std::string> words;
-    for (const char* c = line; *c;) {
-        while (*c && isspace(static_cast<unsigned char>(*c))) c++;
-        const char* start = c;
-        while (*c && !isspace(static_cast<unsigned char>(*c))) c++;
-        if (c > start) words.emplace_back(start, c);
-    }
-    return words;
-}
-
 bool sameWord(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
@@ -176,11 +165,11 @@ bool applyPosition(const std::vector<std::string>& words) {
 }
 
 void positionCommand(const char* line) {
-    if (applyPosition(wordsOf(line))) {
+    if (applyPosition(fieldsOf(line))) {
         goodPosition = line;
         return;
     }
-    applyPosition(wordsOf(goodPosition.c_str()));
+    applyPosition(fieldsOf(goodPosition.c_str()));
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +253,7 @@ bool lineKept = false;
 
 // A waiting line during a search; true when it is dealt with and leaves the queue.
 bool considerLine(const std::string& line) {
-    const std::vector<std::string> words = wordsOf(line.c_str());
+    const std::vector<std::string> words = fieldsOf(line.c_str());
     if (words.empty()) return !lineKept;
     const std::string& word = words[0];
     if (word == "quit") quitNow();
@@ -315,7 +304,7 @@ void waitForTheAskedMove() {
     while (!stopAsked && searchKind != TIMED) {
         // At the end of input the move is given, and the loop then ends.
         if (!takeInputLine(line)) return;
-        const std::vector<std::string> words = wordsOf(line.c_str());
+        const std::vector<std::string> words = fieldsOf(line.c_str());
         if (words.empty()) continue;
         if (words[0] == "quit") quitNow();
         if (words[0] == "isready") {
@@ -420,7 +409,7 @@ void goCommand(const std::vector<std::string>& words) {
 }  // namespace
 
 void handleUciLine(const char* line) {
-    const std::vector<std::string> words = wordsOf(line);
+    const std::vector<std::string> words = fieldsOf(line);
     if (words.empty()) return;
     const std::string& word = words[0];
     if (word == "uci") {

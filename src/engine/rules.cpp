@@ -16,16 +16,6 @@ namespace {
 constexpr uint64_t LIGHT_SQUARES = 0x55aa55aa55aa55aaull;
 constexpr uint64_t FIRST_AND_LAST_RANKS = 0xff000000000000ffull;
 
-std::vector<std::string> fieldsOf(const char* text) {
-    std::vector<std::string> fields;
-    for (const char* c = text; *c;) {
-        while (*c && isspace(static_cast<unsigned char>(*c))) c++;
-        const char* start = c;
-        while (*c && !isspace(static_cast<unsigned char>(*c))) c++;
-        if (c > start) fields.emplace_back(start, c);
-    }
-    return fields;
-}
 
 // Eight ranks of eight files, of piece letters and counts of empty squares.
 bool wellFormedPlacement(const std::string& placement) {
@@ -87,6 +77,17 @@ bool insufficientMaterial() {
 }
 
 }  // namespace
+
+std::vector<std::string> fieldsOf(const char* text) {
+    std::vector<std::string> fields;
+    for (const char* c = text; *c;) {
+        while (*c && isspace(static_cast<unsigned char>(*c))) c++;
+        const char* start = c;
+        while (*c && !isspace(static_cast<unsigned char>(*c))) c++;
+        if (c > start) fields.emplace_back(start, c);
+    }
+    return fields;
+}
 
 bool isChessPosition(const char* line) {
     const std::vector<std::string> f = fieldsOf(line);

@@ -2,6 +2,12 @@
 // whether a set-up is a chess position, and whether the game has ended.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// The words of a line, as white space parts them (FEN fields, a command's words).
+std::vector<std::string> fieldsOf(const char* text);
+
 // True when the line ("setboard FEN") holds a well-formed FEN of a position
 // that can arise in chess as far as one set-up shows: every field it has well
 // formed (a placement of eight ranks of eight files and the side, w or b, at
