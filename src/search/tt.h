@@ -54,10 +54,14 @@ constexpr uint64_t ttData(int score, int bound, int depth, int ply) {
     return uint64_t(uint16_t(score)) | uint64_t(uint8_t(bound)) << 16 | uint64_t(uint8_t(depth)) << 24 |
            uint64_t(uint32_t(ply)) << 32;
 }
-// The check word of a slot's fields: key, move and data folded into 32 bits.
+// The check word of a slot's fields: key, move and data mixed into 32 bits.
+// Not a plain xor of the words: the fields are structured (score and ply share
+// low bits, the depth small), and under an xor fold a slot torn between two
+// stores of one key often kept the check of one of them. Each multiplication
+// by an odd constant carries every bit of a difference into the top half.
 constexpr uint32_t ttFold(uint64_t key, Move move, uint64_t data) {
-    const uint64_t folded = key ^ move ^ data;
-    return uint32_t(folded ^ (folded >> 32));
+    const uint64_t mixed = ((key ^ move) * 0x9e3779b97f4a7c15ull ^ data) * 0xbf58476d1ce4e5b9ull;
+    return uint32_t(mixed >> 32);
 }
 constexpr uint32_t ttCheck(uint64_t key, Move move, int score, int bound, int depth, int ply) {
     return ttFold(key, move, ttData(score, bound, depth, ply));
