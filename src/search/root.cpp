@@ -111,21 +111,25 @@ template <class Thread>
 Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
                  Move first) {
     Deepening d = {first, int16_t(-SCORE_INFINITE)};
+    HelperResult deeper;
+    // A helper's finished iteration stands for the main search's, which goes
+    // on from its depth and its move.
+    auto takeDeeper = [&](int& depth) {
+        depth = deeper.depth;
+        d = {deeper.move, deeper.score};
+        reportLine(depth, d.best, d.result, false);
+        first = d.result;
+    };
     for (int depth = 1; depth <= maxDepth; depth++) {
         // Do not begin an iteration expected to overrun: it costs at least
         // twice what the search has taken so far.
         if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
         if constexpr (Thread::SHARES_TABLE) beginLeadIteration(depth);
         const RootIteration it = searchRootIteration<Thread>(board, pieces, side, depth, previousMove, list, count, first);
-        HelperResult deeper;
         if (Thread::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
-            // A helper has finished this depth or a deeper one first: its
-            // result stands for this iteration.
+            // A helper has finished this depth or a deeper one first.
             leadAbandoned = 0;
-            depth = deeper.depth;
-            d = {deeper.move, deeper.score};
-            reportLine(depth, d.best, d.result, false);
-            first = d.result;
+            takeDeeper(depth);
             if (searchAborted) break;
             continue;
         }
@@ -136,14 +140,8 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         sortMoves(list, count);
         reportLine(depth, d.best, it.bestMove, false);
         first = it.bestMove;
-        // A helper a ply ahead may have finished a deeper iteration meanwhile:
-        // its result is the main search's, which goes on from there.
-        if (Thread::SHARES_TABLE && deeperHelperResult(depth, &deeper)) {
-            depth = deeper.depth;
-            d = {deeper.move, deeper.score};
-            reportLine(depth, d.best, d.result, false);
-            first = d.result;
-        }
+        // A helper a ply ahead may have finished a deeper iteration meanwhile.
+        if (Thread::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
     }
     return d;
 }
@@ -188,7 +186,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     armCheckpoints(timeLimitMs);
 
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
-    // The main search's move is the one played; the helpers only fill the table.
+    // The main search's move is the one played; the helpers reach it through
+    // the table and through the deeper iterations it takes over.
     Deepening d;
     if (searchThreads > 1) {
         startHelpers(board, pieces, side, maxDepth, previousMove, list, count, first);

@@ -77,7 +77,7 @@ const char* const BUILT_IN_OPENINGS[] = {
     "e2e4 d7d5 e4d5 d8d5 b1c3 d5a5",          // Scandinavian
 };
 
-struct EngineSpec {
+struct EngineSetup {
     std::string command, label;
     std::vector<std::pair<std::string, std::string>> options;
     bool quietStart = false, checkMates = false;
@@ -100,7 +100,7 @@ struct Settings {
     std::string directory;
     Control control;
     std::vector<Opening> openings;
-    EngineSpec engines[2];
+    EngineSetup engines[2];
 };
 
 struct GameRecord {
@@ -185,7 +185,7 @@ std::vector<std::string> Table::setupErrors;
 
 bool Table::handshake(int e) {
     UciProcess& p = *engines_[e];
-    const EngineSpec& spec = settings_.engines[e];
+    const EngineSetup& setup = settings_.engines[e];
     shaken_[e] = false;
     options_[e].clear();
     if (!p.start()) return fault(e, "cannot be started"), false;
@@ -214,7 +214,7 @@ bool Table::handshake(int e) {
             answering = true;
         } else if (!w.empty() && (w[0] == "copyprotection" || w[0] == "registration")) {
             answering = true;
-        } else if (!answering && spec.quietStart) {
+        } else if (!answering && setup.quietStart) {
             fault(e, "printed before it answered uci: " + line.text);
         } else if (!answering) {
             passedOver = line.text;
@@ -225,9 +225,9 @@ bool Table::handshake(int e) {
     if (names_[e].empty()) {
         fault(e, "no 'id name' before uciok" +
                      (passedOver.empty() ? "" : " (the last line passed over: '" + passedOver + "')"));
-        names_[e] = spec.label;
+        names_[e] = setup.label;
     }
-    std::vector<std::pair<std::string, std::string>> wanted = spec.options;
+    std::vector<std::pair<std::string, std::string>> wanted = setup.options;
     const bool hashGiven = std::any_of(wanted.begin(), wanted.end(), [](const auto& o) { return lower(o.first) == "hash"; });
     if (!hashGiven && options_[e].count("hash")) wanted.insert(wanted.begin(), {"Hash", std::to_string(settings_.hash)});
     for (const auto& [name, value] : wanted) {
@@ -243,7 +243,7 @@ bool Table::handshake(int e) {
             wrong = "takes only true or false for " + name;
         if (!wrong.empty()) {
             std::lock_guard<std::mutex> lock(setupMutex);
-            setupErrors.push_back(spec.label + " " + wrong);
+            setupErrors.push_back(setup.label + " " + wrong);
             return false;
         }
         p.send("setoption name " + found->second.name + (found->second.type == "button" ? "" : " value " + value));
@@ -560,20 +560,20 @@ Settings readArguments(int argc, char** argv) {
             if (!readControl(c, s.control)) usage("bad time control: " + c);
         } else if (a == "--engine") {
             if (engines == 2) usage("more than two engines");
-            EngineSpec& spec = s.engines[engines++];
-            spec.command = value();
-            std::string program = spec.command.substr(0, spec.command.find(' '));
-            spec.label = program.substr(program.rfind('/') + 1);
+            EngineSetup& setup = s.engines[engines++];
+            setup.command = value();
+            std::string program = setup.command.substr(0, setup.command.find(' '));
+            setup.label = program.substr(program.rfind('/') + 1);
         } else if (a == "--option" || a == "--quiet-start" || a == "--check-mates") {
             if (engines == 0) usage(a + " before any --engine");
-            EngineSpec& spec = s.engines[engines - 1];
-            if (a == "--quiet-start") spec.quietStart = true;
-            else if (a == "--check-mates") spec.checkMates = true;
+            EngineSetup& setup = s.engines[engines - 1];
+            if (a == "--quiet-start") setup.quietStart = true;
+            else if (a == "--check-mates") setup.checkMates = true;
             else {
                 const std::string o = value();
                 const size_t eq = o.find('=');
                 if (eq == std::string::npos || eq == 0) usage("an option is NAME=VALUE: " + o);
-                spec.options.push_back({o.substr(0, eq), o.substr(eq + 1)});
+                setup.options.push_back({o.substr(0, eq), o.substr(eq + 1)});
             }
         } else if (a == "-h" || a == "--help") {
             usage("");
