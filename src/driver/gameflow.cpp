@@ -150,12 +150,7 @@ void removeCommand(const char*) { takeBack(2); }
 
 void xboardMemoryCommand(const char* line) {
     int megabytes = 0;
-    if (sscanf(line, "memory %i", &megabytes) == 1) {
-        // The largest power of two not above the request: the table's size exactly.
-        int fitting = TT_MIN_MEGABYTES;
-        while (fitting <= TT_MAX_MEGABYTES / 2 && 2 * fitting <= megabytes) fitting *= 2;
-        memoryMB = fitting;
-    }
+    if (sscanf(line, "memory %i", &megabytes) == 1) memoryMB = ttFittingMegabytes(megabytes);
     ttResize();
 }
 

@@ -96,10 +96,7 @@ void setOption(const std::vector<std::string>& words) {
             printf("info string Hash takes a whole number of megabytes from 1 to %d\n", MAX_HASH_MEGABYTES);
             return;
         }
-        // The largest power of two that fits: the table is exactly that.
-        int megabytes = 1;
-        while (2 * megabytes <= int(number)) megabytes *= 2;
-        memoryMB = megabytes;
+        memoryMB = ttFittingMegabytes(int(number));
         ttResize();
     } else if (sameWord(name, "Clear Hash")) {
         ttClear();

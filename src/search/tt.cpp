@@ -44,6 +44,12 @@ void ttReset() {
     memoryMB = TT_DEFAULT_MEGABYTES;
 }
 
+int ttFittingMegabytes(int megabytes) {
+    int fitting = TT_MIN_MEGABYTES;
+    while (fitting <= TT_MAX_MEGABYTES / 2 && 2 * fitting <= megabytes) fitting *= 2;
+    return fitting;
+}
+
 void ttResize() {
     const int asked = ttSlotExponent(memoryMB, ROUND_TO_NEAREST);
     const int wanted = asked < TT_EXPONENT_LIMIT ? asked : TT_EXPONENT_LIMIT;

@@ -92,6 +92,9 @@ constexpr int TT_CANDIDATES = 5;
 // takes it into the slot range below.
 constexpr int TT_DEFAULT_MEGABYTES = 64;
 extern int memoryMB;
+// The largest power of two of megabytes not above the request, within the
+// build's range: the size a front end's memory or Hash gives the table exactly.
+int ttFittingMegabytes(int megabytes);
 
 extern TTEntry* ttTable;
 extern int ttEntryCount;  // 2^b
