@@ -269,6 +269,52 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     EXPECT_EQ(countOf(e.lines(), isMove), 0u);
 }
 
+// The mode reads a line whole, however long: no part of it becomes a command
+// of its own; and one longer than it reads (a megabyte) is refused, once.
+TEST_P(Listening, ALineIsReadWhole) {
+    LiveEngine& e = start();
+    // 255 characters before the move word: the console would play e2e4.
+    for (const std::string& line : {std::string("new"), "name " + std::string(250, 'x') + "e2e4", std::string("sd 1"),
+                                    std::string("go")})
+        e.send(line);
+    const std::string played = e.waitFor(isMove, 30);
+    EXPECT_TRUE(contains(legalMoves(Initial), played.substr(5))) << played;  // White's move: e2e4 was not played
+    std::string flood = "name";
+    while (flood.size() <= (1u << 20)) flood += " e2e4";
+    const size_t from = e.mark();
+    e.send(flood);
+    e.send("ping 5");
+    ASSERT_NE(e.waitForPrefix("pong 5", 30), "");
+    const std::vector<std::string> said = e.linesSince(from);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "Error (line too long): name");
+}
+
+// A mate found in one search and met again in the next is as far as it
+// really is: the table keeps it counted from the node that found it.
+TEST_P(Listening, MateDistancesHoldAcrossSearches) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "post", "setboard 7k/8/8/8/8/8/8/RR4K1 w - - 0 1", "analyze"}) e.send(line);
+    e.readFor(1.0);
+    const size_t from = e.mark();
+    e.send("usermove a1a7");  // Black is mated in one: b1b8
+    e.readFor(1.0);
+    e.send("exit");
+    // The lines from the move's diagram on are Black's.
+    std::vector<std::string> lines = e.linesSince(from);
+    const auto diagramAt = std::find(lines.begin(), lines.end(), "###ABCDEFGH###");
+    ASSERT_NE(diagramAt, lines.end());
+    lines.erase(lines.begin(), diagramAt);
+    std::smatch m;
+    size_t checked = 0;
+    for (const std::string& l : lines)
+        if (std::regex_match(l, m, ThinkingLine) && std::stoi(m[1]) >= 2) {
+            EXPECT_EQ(m[2], "-100001") << l;
+            checked++;
+        }
+    EXPECT_GE(checked, 3u);
+}
+
 TEST_P(Listening, PonderingThinksOnTheExpectedReply) {
     LiveEngine& e = start();
     for (const char* line : {"new", "hard", "post", "st 1", "usermove e2e4"}) e.send(line);
@@ -370,6 +416,37 @@ TEST_P(Listening, HintBookAndOptions) {
     ASSERT_NE(e.waitForPrefix("pong 3"), "");
     lines = e.linesSince(from);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\tno book moves for this position"), lines.end());
+}
+
+// After a book move, and after a move played at once, the table may know
+// nothing of the position: the hint and the reply to ponder on still come
+// (from the book, or from a short search).
+TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
+    const TestBook book("a2a3.bin", bookRecord(INITIAL_BOOK_KEY, bookMove(8, 16), 10));
+    ASSERT_NE(book.path, "");
+    LiveEngine& e = start({"--book", book.path});
+    const RefBoard afterA3 = applyMove(Initial, "a2a3");
+    for (const char* line : {"new", "hard", "st 1", "go"}) e.send(line);
+    ASSERT_EQ(e.waitFor(isMove, 30), "move a2a3");
+    std::string hint = e.waitForPrefix("Hint: ", 10);  // pondering on it
+    ASSERT_NE(hint, "");
+    EXPECT_TRUE(contains(legalMoves(afterA3), hint.substr(6))) << hint;
+    e.send("hint");
+    EXPECT_EQ(e.waitForPrefix("Hint: ", 10), hint);  // the move it waits for
+    // A move now, a moment into a long search.
+    for (const char* line : {"easy", "new", "hard", "post", "st 60", "usermove e2e4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isThinking, 30), "");
+    e.send("?");
+    const std::string played = e.waitFor(isMove, 10);
+    ASSERT_NE(played, "");
+    const RefBoard after = applyMove(applyMove(Initial, "e2e4"), played.substr(5));
+    hint = e.waitForPrefix("Hint: ", 10);
+    ASSERT_NE(hint, "");
+    EXPECT_TRUE(contains(legalMoves(after), hint.substr(6))) << hint;
+    // Idle, the hint is known as well.
+    for (const char* line : {"easy", "new", "force", "usermove e2e4", "hint"}) e.send(line);
+    hint = e.waitForPrefix("Hint: ", 10);
+    EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), hint.substr(6))) << hint;
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

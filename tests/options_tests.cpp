@@ -121,13 +121,14 @@ TEST_P(Options, NoBookSearchesTheFirstMove) {
     const Case cases[] = {
         {{"--no-book"}, FirstMoveSession, "\ndepth score time nodes move\n"},
         {{"--xboard", "--no-book"},
-         "xboard\nprotover 2\nsd 2\nlevel 40 5 0\nnew\ngo\nquit\n",
+         "xboard\nprotover 2\nnew\nsd 2\nlevel 40 5 0\ngo\nquit\n",
          "\n# depth score time nodes move\n"},
     };
     for (const Case& c : cases) {
         EngineRun r = run(c.arguments, c.session, &book);
         EXPECT_EQ(r.exitStatus, 0) << c.arguments[0];
-        const size_t probe = r.output.find("# no book.bin found\n"), header = r.output.find(c.searchHeader, probe);
+        // Where the probe would look up a move, it says that the book is off.
+        const size_t probe = r.output.find("# book off (--no-book)\n"), header = r.output.find(c.searchHeader, probe);
         EXPECT_NE(probe, std::string::npos) << r.output;
         EXPECT_NE(header, std::string::npos) << r.output;
         EXPECT_TRUE(std::regex_search(r.output, std::regex("\nmove [a-h][1-8][a-h][1-8]\n"))) << r.output;

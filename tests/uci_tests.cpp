@@ -223,6 +223,80 @@ TEST_P(Uci, PositionsAndTheirRefusals) {
     }
 }
 
+// searchmoves names castling as position's moves do, by the king's two-square
+// step; the engine's own generator leaves out a castling whose rook stands
+// attacked, a lawful move the front end may still ask for.
+TEST_P(Uci, SearchmovesTakesCastling) {
+    start();
+    const std::string position = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+    for (const char* moves : {"e1g1", "e1c1", "e1g1 e1c1"}) {
+        SCOPED_TRACE(moves);
+        std::vector<std::string> info;
+        const std::string named = bestOf(best(position, std::string("go depth 6 searchmoves ") + moves, &info));
+        EXPECT_NE(std::string(moves).find(named), std::string::npos) << named;
+        for (const std::string& l : info) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(l, m, InfoLine));
+            EXPECT_NE(std::string(moves).find(m[5].str()), std::string::npos) << l;
+        }
+    }
+}
+
+// A mate found in one search and met again in the next is as far as it
+// really is (the table keeps it counted from the node that found it).
+TEST_P(Uci, MateDistancesHoldAcrossSearches) {
+    start();
+    const std::string position = "position fen 7k/8/8/8/8/8/8/RR4K1 w - - 0 1";
+    std::vector<std::string> info;
+    std::smatch m;
+    best(position, "go depth 8", &info);
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+    EXPECT_EQ(m[2], "mate 2");
+    best(position + " moves a1a7", "go depth 8", &info);  // Black is mated in one: b1b8
+    for (const std::string& l : info) {
+        ASSERT_TRUE(std::regex_match(l, m, InfoLine));
+        if (std::stoi(m[1]) >= 2) {
+            EXPECT_EQ(m[2], "mate -1") << l;
+        }
+    }
+}
+
+// A line longer than the engine reads (a megabyte) is refused whole, once,
+// and nothing of it is carried out: the position before it stands.
+TEST_P(Uci, ALineTooLongIsRefusedWhole) {
+    LiveEngine& e = start();
+    e.send("position startpos moves e2e4");
+    std::string flood = "position startpos moves";
+    while (flood.size() <= (1u << 20)) flood += " g1f3 g8f6 f3g1 f6g8";
+    const size_t from = e.mark();
+    e.send(flood + " d2d4");
+    e.send("go depth 1");
+    const std::string line = e.waitFor(isBestMove, 60);
+    EXPECT_TRUE(contains(legalMoves(applyMove(boardOf(StartFen), "e2e4")), bestOf(line))) << line;
+    std::vector<std::string> strings;
+    for (const std::string& l : e.linesSince(from))
+        if (l.rfind("info string", 0) == 0) strings.push_back(l);
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0], "info string line too long (over 1048576 characters), ignored: position");
+}
+
+#ifndef TARNOK_SANITIZED_PROGRAMS  // the sanitizers reserve more address space than the limit leaves
+// Hash asks for more than the machine gives (here the process may have
+// 400 MB at most): a smaller table is taken, and the front end hears of it.
+TEST_P(Uci, AHashTheMachineCannotGiveIsSaid) {
+    engine.reset(new LiveEngine("/bin/sh", {"-c", std::string("ulimit -v 400000 && exec ") + GetParam() +
+                                                      " --uci --no-book"}));
+    engine->send("uci");
+    ASSERT_NE(engine->waitForPrefix("uciok"), "");
+    engine->send("setoption name Hash value 1024");
+    const std::string said = engine->waitForPrefix("info string Hash", 30);
+    EXPECT_TRUE(std::regex_match(said, std::regex("info string Hash 1024 MB not available, the table has \\d+ MB")))
+        << said;
+    EXPECT_NE(best("position startpos", "go depth 3"), "");
+}
+#endif
+
 // The same search as the console engine's: a fixed depth from an empty table
 // gives the same move and score (the console's last thinking line).
 TEST_P(Uci, FixedDepthAsTheConsole) {

@@ -188,6 +188,7 @@ struct Game {
     std::vector<RefBoard> before;  // the position before each ply since new or setboard
     bool force = false;
     bool thinking = true;  // post, until nopost
+    bool refused = false;  // the last setboard was refused: no move is made or taken
 };
 
 // What a repetition compares: the squares, the side to move, the rights, and
@@ -326,20 +327,22 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
         c.expect(FeatureLines);
     } else if (word == "setboard" && !chessPosition(command.substr(9))) {
         c.expect("tellusererror Illegal position\n");
+        g.refused = true;
     } else if (word == "new" || word == "setboard") {
         g.board = fromFen(word == "new" ? InitialFen : command.substr(9));
         g.before.clear();
+        g.refused = false;
         if (word == "new") g.force = false;
         c.expect(diagram(g.board));
     } else if (word == "force") {
         g.force = true;
     } else if (word == "go") {
         g.force = false;
-        readEngineTurn(c, g, r, false);
+        if (!g.refused) readEngineTurn(c, g, r, false);
     } else if (word == "usermove") {
         std::string move = argument;
         if (move.size() == 5 && std::strchr("QRBN", move[4])) move[4] = char(std::tolower(move[4]));
-        if (!contains(legalMoves(g.board), move)) {
+        if (g.refused || !contains(legalMoves(g.board), move)) {
             c.expect("Illegal move: " + argument + "\n");
             return true;
         }
@@ -357,9 +360,11 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
     } else if (word == "post" || word == "nopost") {
         g.thinking = word == "post";
     } else if (word == "hint") {
-        // The table's move, where it holds one: a legal move.
-        if (c.startsWith("Hint: ") && !contains(legalMoves(g.board), c.line().substr(6)))
-            throw Mismatch{"a hint that is no legal move"};
+        // A legal move whenever the position has one (none after a refused set-up).
+        if (!g.refused && !legalMoves(g.board).empty()) {
+            if (!c.startsWith("Hint: ")) throw Mismatch{"no hint"};
+            if (!contains(legalMoves(g.board), c.line().substr(6))) throw Mismatch{"a hint that is no legal move"};
+        }
     } else if (word == "bk") {
         c.expect("\tno book moves for this position\n\n");  // these sessions play without a book
     } else if (word == "option") {
@@ -489,10 +494,11 @@ TEST_P(XboardMode, HandshakeIsAnsweredAtOnce) {
     EXPECT_EQ(s.replies[0].text, "");
     EXPECT_EQ(s.replies[1].text, FeatureLines);
     EXPECT_EQ(s.replies[5].text, FeatureLines);
-    for (size_t i = 3; i <= 21; i++) {
+    for (size_t i = 3; i <= 20; i++) {
         if (i == 5) continue;
         EXPECT_EQ(s.replies[i].text, i == 6 ? diagram(fromFen(InitialFen)) : "") << i;
     }
+    EXPECT_EQ(s.replies[21].text.compare(0, 6, "Hint: "), 0) << s.replies[21].text;  // the walk checks the move
     EXPECT_EQ(s.replies[22].text, "\tno book moves for this position\n\n");
     EXPECT_EQ(s.replies[23].text, "Error (unknown command): fancy\n");
     EXPECT_EQ(s.replies[24].text, "Error (unknown command): protoverfoo\n");
@@ -631,8 +637,9 @@ TEST_P(XboardMode, FirstVersionFrontEndsSendMovesBare) {
 }
 
 TEST_P(XboardMode, SetupsThatAreNoPositionsAreRefused) {
-    // Each is refused with the protocol's message; the game goes on from the
-    // position it had (the walk knows it), whether the engine is to answer or not.
+    // Each is refused with the protocol's message; the engine then neither
+    // takes a move nor makes one (the front end's board is not its own),
+    // until a new game (the walk knows it).
     const char* const refused[] = {
         "garbage",
         "",
@@ -667,11 +674,17 @@ TEST_P(XboardMode, SetupsThatAreNoPositionsAreRefused) {
         SCOPED_TRACE(fen);
         ASSERT_FALSE(chessPosition(fen));
         const std::string setup = "setboard " + std::string(fen);
-        Session s = play(GetParam(), {"new", "sd 2", "force", "usermove e2e4", setup, "usermove e7e5", "go"});
+        Session s = play(GetParam(), {"new", "sd 2", "force", "usermove e2e4", setup, "usermove e7e5", "go", "hint",
+                                      "new", "sd 2", "go"});
         EXPECT_EQ(s.replies[4].text, "tellusererror Illegal position\n");
-        EXPECT_FALSE(s.replies[6].engineMove.empty());
-        s = play(GetParam(), {"new", "sd 2", setup, "go"});
+        EXPECT_EQ(s.replies[5].text, "Illegal move: e7e5\n");
+        EXPECT_EQ(s.replies[6].text, "");
+        EXPECT_EQ(s.replies[7].text, "");
+        EXPECT_FALSE(s.replies[10].engineMove.empty());
+        s = play(GetParam(), {"new", "sd 2", setup, "go", "e2e4"});
         EXPECT_EQ(s.replies[2].text, "tellusererror Illegal position\n");
+        EXPECT_EQ(s.replies[3].text, "");
+        EXPECT_EQ(s.replies[4].text, "Illegal move: e2e4\n");
     }
     // What is taken: the shortest form, and forms a front end may write.
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w", "4k3/8/8/8/8/8/8/4K3 b K-kq", "4k3/8/8/8/8/8/8/K43 w - - 12 40",

@@ -5,6 +5,7 @@
 #include "board/zobrist.h"
 
 FILE* bookFile = nullptr;
+bool bookTurnedOff = false;
 
 namespace {
 
@@ -154,7 +155,7 @@ int listBookMoves(uint64_t* board, uint64_t* pieces, int side, Move lastMove, Bo
 Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
     const uint64_t key = positionKey(board, side, lastMove);
     if (!bookFile) {
-        if (debugLinesShown) printf("# no book.bin found\n");
+        if (debugLinesShown) fputs(bookTurnedOff ? "# book off (--no-book)\n" : "# no book.bin found\n", stdout);
         fflush(stdout);
         return 0;
     }

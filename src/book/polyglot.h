@@ -28,6 +28,9 @@ constexpr int BOOK_MAX_ENTRIES = 100;  // records of one position taking part in
 constexpr int BOOK_MAX_PLY = 32;       // the book is consulted while gamePly <= BOOK_MAX_PLY
 
 extern FILE* bookFile;  // nullptr when there is no book
+// Set when the user has turned the book off (--no-book): a probe then says
+// so, where it would say that no book file was found.
+extern bool bookTurnedOff;
 
 // Opens "book.bin" in the working directory; silent when it is missing.
 void openBook();

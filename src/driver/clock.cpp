@@ -9,6 +9,7 @@
 
 #include "board/game.h"
 #include "search/limits.h"
+#include "search/profile.h"
 
 int movesPerPeriod = 0;
 int baseMinutes = 0;
@@ -133,31 +134,41 @@ void clockMoveBudget(double leftMs, double moveIncrementMs, int periodMovesLeft,
     *shareMs = std::max(std::min(share, *limitMs), least);
 }
 
-void xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
-    if (fixedMoveMs > 0) return fixedMoveBudget(fixedMoveMs, shareMs, limitMs);
+bool xboardMoveBudget(int movesMade, double* shareMs, double* limitMs) {
+    if (fixedMoveMs > 0) {
+        fixedMoveBudget(fixedMoveMs, shareMs, limitMs);
+        return true;
+    }
+    // No clock at all (no st, a level without time, no time): the front end
+    // leaves the time to the engine, which takes the default's.
+    if (remainingMs < 0 && baseMs <= 0 && incrementMs <= 0) {
+        fixedMoveBudget(DEFAULT_MOVE_SECONDS * 1000.0, shareMs, limitMs);
+        return true;
+    }
     const double left = remainingMs >= 0 ? remainingMs : baseMs;
     clockMoveBudget(left, incrementMs, periodMoves > 0 ? periodMoves - movesMade % periodMoves : 0, shareMs, limitMs);
+    return false;
 }
 
-// A search this long measures the engine's speed well enough to plan the
-// next one with.
-constexpr double SPEED_SAMPLE_SECONDS = 0.1;
-
-void setMoveClock(double shareMs, double limitMs) {
-    // The front ends run no speed check: the last search that ran long
-    // enough measured the speed, which every game from then on starts with.
-    if (elapsedSeconds >= SPEED_SAMPLE_SECONDS) measuredNps = npsEstimate;
+void setMoveClock(double shareMs, double limitMs, bool whole) {
     moveTimeBudget = shareMs / 1000.0;
     // The deadline is a reading of the int millisecond clock: about eleven
     // days at most, far beyond any real game.
     moveTimeLimitMs = int(std::min(limitMs, LONGEST_LIMIT_MS));
+    moveTimeWhole = whole;
 }
 
 void prepareXboardClock() {
     double shareMs, limitMs;
     // The engine's own moves so far, whichever colour it plays.
-    xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);
-    setMoveClock(shareMs, limitMs);
+    const bool whole = xboardMoveBudget(gamePly / 2, &shareMs, &limitMs);
+    setMoveClock(shareMs, limitMs, whole);
+}
+
+void useFrontEndSearch() {
+    clockDecides = true;
+    searchProfile = CLASSIC_FRONT_END_SEARCH;
+    measuredNps = npsEstimate = 0.0;  // only the thinking header shows it: the last search's speed
 }
 
 void resetClocks() {

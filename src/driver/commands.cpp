@@ -91,17 +91,21 @@ void handleLine(const char* line) {
     engineMode->otherWord(line, word);
 }
 
-bool promptAndReadLine(char line[256]) {
+bool promptAndReadLine(std::string& line) {
     if (!xboardMode) fputs("> ", stdout);
     fflush(stdout);
     // A line longer than 255 characters arrives in pieces, each taken as a line.
-    return fgets(line, 256, stdin) != nullptr;
+    char piece[256];
+    if (!fgets(piece, sizeof piece, stdin)) return false;
+    line = piece;
+    return true;
 }
 
 void commandLoop() {
-    char line[256];
+    std::string text;
     for (bool first = true;; first = false) {
-        if (!engineMode->readLine(line)) exit(0);
+        if (!engineMode->readLine(text)) exit(0);
+        const char* line = text.c_str();
         // A UCI front end starts the engine by its program file alone and
         // says "uci" first: the console engine turns to that mode. The prompt
         // is ended first, so that "id name" starts a line of its own.

@@ -1,6 +1,8 @@
 // The command loop: one command per line from standard input.
 #pragma once
 
+#include <string>
+
 // Set by "xboard" (and by the front-end mode from the start): no prompt.
 extern int xboardMode;
 
@@ -13,8 +15,8 @@ struct Command {
     void (*action)(const char* line);
 };
 
-// Carries out one input line (at most 255 characters and the terminator):
-// the mode's own rows are tried first, then the console engine's table.
+// Carries out one input line: the mode's own rows are tried first, then the
+// console engine's table.
 void handleLine(const char* line);
 
 // Reads and carries out lines until a command or the end of input ends the
@@ -22,7 +24,7 @@ void handleLine(const char* line);
 [[noreturn]] void commandLoop();
 // The console's reading: the prompt (outside xboard mode), then a line from
 // standard input; the input is not read while the engine thinks.
-bool promptAndReadLine(char line[256]);
+bool promptAndReadLine(std::string& line);
 
 // Commands that carry no action.
 void ignoreCommand(const char* line);

@@ -16,6 +16,7 @@
 
 int forceMode = 0;
 int engineReplied = 0;
+bool setupRefused = false;
 
 namespace {
 
@@ -25,6 +26,7 @@ bool shown(const char* text) { return text[0] != '#' || debugLinesShown; }
 // After every set-up: the table starts empty, the period's count afresh, and
 // the engine waits for the user's move.
 void startGameFlow() {
+    setupRefused = false;
     printBoard(gameBoard, gamePieces);
     engineMode->clearTable();
     movesInPeriod = 0;
@@ -74,7 +76,7 @@ void usermoveCommand(const char* line) {
 }
 
 void answerUserMove(const char* word) {
-    const Move m = legalUserMove(word);
+    const Move m = setupRefused ? 0 : legalUserMove(word);
     if (!m) {
         printf("Illegal move: %s\n", word);
         return;
@@ -128,15 +130,17 @@ void xboardNewCommand(const char* line) {
 
 void xboardGoCommand(const char*) {
     forceMode = 0;
-    if (!engineMove()) return;
+    if (setupRefused || !engineMove()) return;
     printMove(lastMove);
     engineMode->announceEnd(true);
 }
 
 void xboardSetboardCommand(const char* line) {
-    // The game goes on from the position it had.
+    // The engine keeps the position it had, but the front end's board is
+    // another: it takes no move and makes none until the next set-up.
     if (!isChessPosition(line)) {
         printf("tellusererror Illegal position\n");
+        setupRefused = true;
         return;
     }
     const int force = forceMode;
@@ -157,4 +161,5 @@ void xboardMemoryCommand(const char* line) {
 void resetGameFlow() {
     forceMode = 0;
     engineReplied = 0;
+    setupRefused = false;
 }

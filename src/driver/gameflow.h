@@ -10,6 +10,11 @@ extern int forceMode;
 // Set once the engine has been asked to answer a usermove; the console's go
 // starts no search while it is set.
 extern int engineReplied;
+// Set while the front end's last set-up was refused (xboard's setboard of no
+// chess position): the front end's board is not the engine's, so the engine
+// neither moves, nor takes a move, nor thinks, until a new game or a set-up
+// it accepts.
+extern bool setupRefused;
 
 void newCommand(const char* line);
 void setboardCommand(const char* line);
@@ -27,8 +32,9 @@ void memoryCommand(const char* line);
 void resultCommand(const char* line);
 
 // The front-end mode's game commands: go moves at any time, setboard keeps
-// force mode and reads castling and en passant as standard FEN, undo and
-// remove take back one and two plies (never past the last set-up).
+// force mode and reads castling and en passant as standard FEN (and refuses
+// what is no chess position, setupRefused), undo and remove take back one
+// and two plies (never past the last set-up).
 void xboardNewCommand(const char* line);
 void xboardGoCommand(const char* line);
 void xboardSetboardCommand(const char* line);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -16,20 +17,31 @@ bool inputEnded = false;               // guarded by queueLock
 bool fedByHand = false;                // guarded by queueLock: takes never wait
 std::atomic<int> waitingCount{0};
 
-void readInput(bool wholeLines) {
-    char piece[256];
+void queueLine(std::string&& line) {
+    std::lock_guard<std::mutex> hold(queueLock);
+    waitingLines.push_back(std::move(line));
+    waitingCount.fetch_add(1, std::memory_order_release);
+    lineArrived.notify_one();
+}
+
+void readInput() {
+    char piece[4096];
     std::string line;
-    // A line longer than a piece, or than WHOLE_LINE_LIMIT when whole lines
-    // are read, arrives in pieces, each taken as a line.
+    bool overlong = false;  // the line at hand has grown past the limit: only its end is awaited
     while (fgets(piece, sizeof piece, stdin)) {
-        line += piece;
-        const bool ended = !line.empty() && line.back() == '\n';
-        if (wholeLines && !ended && line.size() < WHOLE_LINE_LIMIT) continue;
-        std::lock_guard<std::mutex> hold(queueLock);
-        waitingLines.push_back(std::move(line));
+        const size_t length = strlen(piece);
+        const bool ended = length > 0 && piece[length - 1] == '\n';
+        if (!overlong) {
+            line.append(piece, length);
+            if (line.size() > LINE_LIMIT) {
+                overlong = true;
+                line = overlongLine(line);
+            }
+        }
+        if (!ended) continue;
+        overlong = false;
+        queueLine(std::move(line));
         line.clear();
-        waitingCount.fetch_add(1, std::memory_order_release);
-        lineArrived.notify_one();
     }
     std::lock_guard<std::mutex> hold(queueLock);
     if (!line.empty()) {  // the last line had no end
@@ -44,11 +56,23 @@ void readInput(bool wholeLines) {
 
 }  // namespace
 
-void startInputReader(bool wholeLines) {
+void startInputReader() {
     // Never joined: the process ends while the reader may still wait on its
     // input, and an exit does not wait for it.
-    std::thread(readInput, wholeLines).detach();
+    std::thread(readInput).detach();
 }
+
+// "\n\n" and the first word: a real line holds a line end only as its last character.
+std::string overlongLine(const std::string& start) {
+    const size_t from = start.find_first_not_of(" \t\r\n");
+    const size_t to = from == std::string::npos ? from : start.find_first_of(" \t\r\n", from);
+    std::string word = from == std::string::npos ? "" : start.substr(from, to == std::string::npos ? to : to - from);
+    return "\n\n" + word.substr(0, OVERLONG_WORD);
+}
+
+bool isOverlongLine(const std::string& line) { return line.size() >= 2 && line[0] == '\n' && line[1] == '\n'; }
+
+std::string overlongLineWord(const std::string& line) { return line.substr(2); }
 
 bool takeInputLine(std::string& line) {
     std::unique_lock<std::mutex> hold(queueLock);
@@ -57,14 +81,6 @@ bool takeInputLine(std::string& line) {
     line = std::move(waitingLines.front());
     waitingLines.pop_front();
     waitingCount.fetch_sub(1, std::memory_order_relaxed);
-    return true;
-}
-
-bool takeInputLine(char line[256]) {
-    std::string next;
-    if (!takeInputLine(next)) return false;
-    next.copy(line, 255);
-    line[next.size() < 255 ? next.size() : 255] = 0;
     return true;
 }
 

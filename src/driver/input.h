@@ -1,25 +1,35 @@
 // The front-end modes' input. A thread of its own reads standard input line
 // by line into a queue, so that the engine hears a line while it thinks: the
 // search looks at the queue at its checkpoints, the command loop takes from it.
-// The xboard mode reads in the pieces the console's reader cuts (at most 255
-// characters); UCI's position command carries the whole game, so the UCI
-// mode reads whole lines, up to WHOLE_LINE_LIMIT characters.
+// Lines are read whole, however long (UCI's position command carries the
+// whole game), up to LINE_LIMIT characters: a longer line is refused whole,
+// so that no part of it is ever taken for a command of its own, and a flood
+// without a line end cannot exhaust memory. (The console reads its own input,
+// in pieces of 255 characters.)
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// Some 10,000 moves of a game, far beyond any real one; only a line longer
-// still arrives in pieces, so a flood without a line end cannot exhaust memory.
-constexpr size_t WHOLE_LINE_LIMIT = 1 << 16;
+// Some 200,000 moves of a game, far beyond any real one.
+constexpr size_t LINE_LIMIT = 1 << 20;
 
 // Starts the reading; once, before the first line is wanted.
-void startInputReader(bool wholeLines);
+void startInputReader();
 
 // The next line, waiting for one; false once the input has ended and every
-// line read has been taken. The first form gives at most 255 characters.
-bool takeInputLine(char line[256]);
+// line read has been taken.
 bool takeInputLine(std::string& line);
+
+// A line longer than LINE_LIMIT comes out of the queue as a line of its own
+// kind, which no real line can be (none holds a line end before its last
+// character), holding only the line's first word: a mode answers it, once,
+// and carries out nothing of it.
+std::string overlongLine(const std::string& start);
+bool isOverlongLine(const std::string& line);
+// The overlong line's first word (at most OVERLONG_WORD characters).
+constexpr size_t OVERLONG_WORD = 32;
+std::string overlongLineWord(const std::string& line);
 
 // Lines read and not yet taken: one atomic read, cheap enough for every checkpoint.
 bool inputWaiting();

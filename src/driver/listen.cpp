@@ -20,6 +20,7 @@
 #include "engine/lines.h"
 #include "engine/rules.h"
 #include "search/limits.h"
+#include "search/report.h"
 #include "search/threads.h"
 
 bool analysisMode = false;
@@ -50,9 +51,6 @@ Position expectedPosition;
 uint64_t analysedKey = 0;
 int analysedPly = -1;
 bool analysisComplete = false;
-
-// A search with no clock: analysis and pondering end by a line of input.
-constexpr double ENDLESS_SECONDS = 1e9;
 
 Position gamePosition() {
     Position p;
@@ -101,6 +99,10 @@ void cancelSearch() {
 
 // One waiting line; true when it has been dealt with and leaves the queue.
 bool considerLine(const std::string& line) {
+    if (isOverlongLine(line)) {
+        if (linesInTurn) refuseOverlongLine(line);
+        return linesInTurn;
+    }
     char word[256], move[256];
     if (!firstWord(line, word)) return linesInTurn;  // a blank line: nothing to wait for
     if (strcmp(word, "quit") == 0) quitNow();
@@ -139,6 +141,71 @@ bool considerLine(const std::string& line) {
     return false;
 }
 
+// The book's heaviest move of the position that is legal there, or 0; silent.
+Move bookMoveIn(Position& p) {
+    if (!bookEnabled || gamePly > BOOK_MAX_PLY) return 0;
+    BookChoice choices[BOOK_MAX_ENTRIES];
+    const int count = listBookMoves(p.board, p.pieces, p.side, p.previous, choices, BOOK_MAX_ENTRIES);
+    Move legal[MAX_MOVES];
+    const int legalCount = generateMoves(p.board, p.pieces, legal, p.side, p.previous);
+    Move best = 0;
+    int bestWeight = 0;
+    for (int i = 0; i < count; i++)
+        for (int j = 0; j < legalCount; j++)
+            if (sameMove(choices[i].move, legal[j]) && choices[i].weight > bestWeight) {
+                best = legal[j];
+                bestWeight = choices[i].weight;
+            }
+    return best;
+}
+
+// A short search of the game position, for a move to expect when neither the
+// book nor the table has one (after a book move or a move played at once):
+// silent, and ended early by any line of input, which it leaves waiting.
+constexpr int SHORT_SEARCH_DEPTH = 6;
+constexpr double SHORT_SEARCH_SECONDS = 0.05;
+
+void stopOnAnyLine() {
+    if (inputWaiting()) requestStop();
+}
+
+Move shortSearchMove() {
+    const SearchReport* report = searchReport;
+    void (*listener)() = checkpointListener;
+    const double budget = moveTimeBudget;
+    const bool whole = moveTimeWhole;
+    const int limit = moveTimeLimitMs, book = bookEnabled, depth = searchDepth, score = lastScore;
+    searchReport = &SilentReport;
+    checkpointListener = stopOnAnyLine;
+    moveTimeBudget = SHORT_SEARCH_SECONDS;
+    moveTimeWhole = true;
+    moveTimeLimitMs = NO_TIME_LIMIT;
+    bookEnabled = 0;
+    searchDepth = SHORT_SEARCH_DEPTH;
+    clearStopRequest();
+    const Move m = think().move;
+    clearStopRequest();
+    searchReport = report;
+    checkpointListener = listener;
+    moveTimeBudget = budget;
+    moveTimeWhole = whole;
+    moveTimeLimitMs = limit;
+    bookEnabled = book;
+    searchDepth = depth;
+    lastScore = score;
+    return m;
+}
+
+// A move the engine expects in the game position: the book's, the table's,
+// else a short search's; 0 when it has none. While a search runs, only the
+// book and the table are asked.
+Move knownMove() {
+    Position p = currentPosition();
+    if (const Move book = bookMoveIn(p)) return book;
+    if (const Move table = tableMoveIn(p.board, p.pieces, p.side, p.previous)) return table;
+    return searching ? 0 : shortSearchMove();
+}
+
 // An analysis of the game position as it stands; false when a waiting line
 // ended it, true when it ended by itself.
 bool analyse() {
@@ -163,7 +230,9 @@ bool analyse() {
 // Thinks on the reply the engine expects, on the record until it comes or
 // another line does.
 void ponder() {
-    ponderMove = tableMove();
+    // After a book move, or a move played at once, the table may know
+    // nothing of the position: the book or a short search says what to expect.
+    ponderMove = knownMove();
     if (!ponderMove) return;
     playUserMove(ponderMove);
     if (gameEnd(false) != GAME_GOES_ON) {  // nothing to think about
@@ -216,6 +285,10 @@ void listenWhileThinking() {
 
 void noteEngineMove() { ponderDue = true; }
 
+void refuseOverlongLine(const std::string& line) {
+    printf("Error (line too long): %s\n", overlongLineWord(line).c_str());
+}
+
 void resetListening() {
     analysisMode = ponderingOn = searchCancelled = false;
     searchKind = THINKING;
@@ -227,6 +300,7 @@ void resetListening() {
 }
 
 void thinkOnWhileIdle() {
+    if (setupRefused) return;  // nothing of the game is known
     for (;;) {
         if (analysisMode) {
             const bool same = analysedKey == positionKey(gameBoard, sideToMove, lastMove) && analysedPly == gamePly;
@@ -262,10 +336,9 @@ void hardCommand(const char*) { ponderingOn = true; }
 void easyCommand(const char*) { ponderingOn = false; }
 
 void hintCommand(const char*) {
-    Position p = currentPosition();
+    if (setupRefused) return;
     // Pondering, the hint is the move the engine waits for.
-    const Move hint = searching && searchKind == PONDERING ? ponderMove
-                                                            : tableMoveIn(p.board, p.pieces, p.side, p.previous);
+    const Move hint = searching && searchKind == PONDERING ? ponderMove : knownMove();
     if (!hint) return;
     char text[6];
     moveText(hint, text);

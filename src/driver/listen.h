@@ -9,6 +9,8 @@
 // waits before them. Everything else waits for the search to end.
 #pragma once
 
+#include <string>
+
 #include "board/types.h"
 #include "engine/game.h"
 
@@ -23,6 +25,9 @@ extern bool ponderingOn;   // "hard" until "easy"
 
 // Set when a waiting line ended the last search without a move.
 extern bool searchCancelled;
+
+// The protocol's answer to a line too long to be read (driver/input.h).
+void refuseOverlongLine(const std::string& line);
 
 // think() (engine/game.h), listening for its kind: each search starts with no
 // stop asked for and nothing cancelled. The console's searches come here as

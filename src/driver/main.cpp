@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     // Without a book the probe still runs and says it found none, exactly as
     // when no book file exists.
     if (bookEnabled && !options.noBook) openChosenBook(options.bookPath, options.uci);
+    bookTurnedOff = options.noBook;
     // The UCI mode prints nothing before the front end's first line, and
     // measures no speed: it starts at once.
     if (options.uci) {

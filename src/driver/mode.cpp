@@ -50,20 +50,23 @@ const EngineMode ConsoleMode = {nullptr,
                                 plainScore,
                                 printFirstMove,
                                 "depth score time nodes move\n",
+                                nullptr,
                                 "\neval score = %i\n",
                                 "\ncomputer mates\n"};
 
 // ---------------------------------------------------------------------------
 // The front-end mode. What differs from the console engine, and why:
 // - no prompt, nothing but "#" lines before the hand-shake, which is
-//   answered at once, and no speed check: the engine learns its speed from
-//   its own searches (prepareXboardClock), the deadline bounds them anyway;
+//   answered at once, and no speed check: the clock ends the searches, not
+//   a node budget (useFrontEndSearch);
 // - the input is read while the engine thinks (driver/listen.h): "?" moves
 //   at once, quit ends at once, a line that changes the game ends the search
 //   without a move; analysis, pondering, hint, bk, post and nopost exist;
 // - the feature list of the protocol (ping, analysis, options, no colour
 //   commands, smp); "rejected debug" turns the "#" lines off; cores sets
 //   the threads the search runs on (the console engine has one);
+// - lines are read whole (driver/input.h), and one too long to be read is
+//   refused with the protocol's error line;
 // - command words match exactly; a coordinate move is a user move with or
 //   without "usermove" (front ends of the protocol's first version send it
 //   bare); an unknown command gets the protocol's error line; the words
@@ -79,29 +82,29 @@ const EngineMode ConsoleMode = {nullptr,
 //   after its own move the draws of the fifty-move rule, a threefold
 //   repetition and insufficient material;
 // - thinking lines give mate scores in the protocol's form and the line the
-//   engine expects, and the engine's own text lines begin with "#".
+//   engine expects, and the engine's own text lines begin with "#"; a "#"
+//   line after each search gives its time and nodes.
 
 void printXboardBanner() {
     printf("# Tarnok 0181 KW, a chess engine for xboard front ends and the console\n");
     printf("# magic bitboards, alpha-beta with a transposition table, Polyglot book\n");
 }
 
-// Until a search has measured it, a speed well below the engine's: the first
-// search spends less than its share rather than more.
-constexpr double UNMEASURED_NPS = 250000.0;
-
-// After the start-up: the speed it assumes, and the input read from now on
+// After the start-up: the front ends' search, and the input read from now on
 // while the engine thinks.
 void startListening() {
-    measuredNps = npsEstimate = UNMEASURED_NPS;
+    useFrontEndSearch();
     searchStoppable = true;
     checkpointListener = listenWhileThinking;
-    startInputReader(false);
+    startInputReader();
 }
 
-bool readQueuedLine(char line[256]) {
+bool readQueuedLine(std::string& line) {
     fflush(stdout);
-    if (takeInputLine(line)) return true;
+    while (takeInputLine(line)) {
+        if (!isOverlongLine(line)) return true;
+        refuseOverlongLine(line);
+    }
     // The reader may still hold its queue: end without waiting for anything.
     std::_Exit(0);
 }
@@ -275,6 +278,7 @@ const EngineMode XboardMode = {XboardCommands,
                                protocolScore,
                                printExpectedLine,
                                "# depth score time nodes move\n",
+                               "# search: %d ms, %llu nodes\n",
                                "# eval score = %i\n",
                                "# computer mates\n"};
 

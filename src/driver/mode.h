@@ -4,6 +4,8 @@
 // mode.cpp lists them all.
 #pragma once
 
+#include <string>
+
 #include "driver/commands.h"
 #include "search/report.h"
 
@@ -12,8 +14,8 @@ struct EngineMode {
     int commandCount;
     bool exactWords;  // the console's table matched word for word (no command found inside a longer word)
     void (*otherWord)(const char* line, const char* word);  // a first word that no row matches
-    // The next line (at most 255 characters); false at the end of input.
-    bool (*readLine)(char line[256]);
+    // The next line (the console's at most 255 characters); false at the end of input.
+    bool (*readLine)(std::string& line);
     void (*afterLine)();  // after each line carried out
     bool uciOnFirstLine;  // a first line "uci" turns the engine to the UCI mode
     void (*printBanner)();
@@ -26,6 +28,7 @@ struct EngineMode {
     int (*thinkingScore)(int score);  // a search score as the thinking lines print it
     void (*printLineMoves)(const SearchLine& line);  // the moves that end a thinking line
     const char* columnLine;    // the second header line of the thinking output
+    const char* searchEndLine;  // after a search, with its milliseconds and nodes; none in the console
     const char* evalLine;      // after the answer to a user move, with the score
     const char* mateClaim;     // the answer to result after the engine has found a mate
 };

@@ -8,6 +8,7 @@
 #include "driver/mode.h"
 #include "engine/lines.h"
 #include "search/limits.h"
+#include "search/threads.h"
 
 bool thinkingShown = true;
 
@@ -32,12 +33,17 @@ void printThinkingLine(const SearchLine& line) {
     engineMode->printLineMoves(line);
 }
 
-// Output is flushed at the end of every search.
-void flushOutput() { fflush(stdout); }
+// The mode's line of the search's time and nodes; output is flushed at the
+// end of every search.
+void endSearchOutput() {
+    if (engineMode->searchEndLine && debugLinesShown)
+        printf(engineMode->searchEndLine, searchEndMs - searchStartMs, (unsigned long long)searchNodeTotal());
+    fflush(stdout);
+}
 
 }  // namespace
 
-const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, flushOutput};
+const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, endSearchOutput};
 
 void postCommand(const char*) { thinkingShown = true; }
 void nopostCommand(const char*) { thinkingShown = false; }

@@ -28,6 +28,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Words.
 
+// The answer to a line too long to be read (driver/input.h): nothing of it is carried out.
+void refuseOverlongLine(const std::string& line) {
+    printf("info string line too long (over %zu characters), ignored: %s\n", LINE_LIMIT,
+           overlongLineWord(line).c_str());
+}
+
 bool sameWord(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
@@ -98,6 +104,9 @@ void setOption(const std::vector<std::string>& words) {
         }
         memoryMB = ttFittingMegabytes(int(number));
         ttResize();
+        // The memory may not be had: the table is then smaller, and the front end hears of it.
+        const int taken = int(size_t(ttEntryCount) * sizeof(TTEntry) >> 20);
+        if (taken < memoryMB) printf("info string Hash %d MB not available, the table has %d MB\n", memoryMB, taken);
     } else if (sameWord(name, "Clear Hash")) {
         ttClear();
     } else if (sameWord(name, "Threads")) {
@@ -204,9 +213,15 @@ void printInfoLine(const SearchLine& line) {
     fflush(stdout);
 }
 
-void noteNothing() {}
+// What the whole search has taken, its time the front end's own to check.
+void printSearchEnd() {
+    const int ms = searchEndMs - searchStartMs;
+    const unsigned long long nodes = searchNodeTotal();
+    printf("info nodes %llu nps %llu time %d hashfull %d\n", nodes, ms > 0 ? nodes * 1000 / unsigned(ms) : 0ull, ms,
+           ttPermilleUsed());
+}
 
-const SearchReport UciReport = {noteSearchStarted, printInfoLine, noteNothing};
+const SearchReport UciReport = {noteSearchStarted, printInfoLine, printSearchEnd};
 
 // ---------------------------------------------------------------------------
 // go.
@@ -226,20 +241,18 @@ bool stopAsked = false;
 // another go): carried out once the best move has been given.
 std::string lineAfterSearch;
 
-// A search with no clock: infinite, pondering, or limited by depth or nodes only.
-constexpr double ENDLESS_SECONDS = 1e9;
-
 // Sets the clock for the side to move; false when go gave no time at all.
 bool startClock(const GoClock& c) {
     double shareMs = 0, limitMs = 0;
-    if (c.moveTime > 0) {
+    const bool whole = c.moveTime > 0;
+    if (whole) {
         fixedMoveBudget(c.moveTime, &shareMs, &limitMs);
     } else if (c.time[sideToMove] >= 0) {
         clockMoveBudget(c.time[sideToMove], c.increment[sideToMove], c.movesToGo, &shareMs, &limitMs);
     } else {
         return false;
     }
-    setMoveClock(shareMs, limitMs);
+    setMoveClock(shareMs, limitMs, whole);
     return true;
 }
 
@@ -250,6 +263,10 @@ bool lineKept = false;
 
 // A waiting line during a search; true when it is dealt with and leaves the queue.
 bool considerLine(const std::string& line) {
+    if (isOverlongLine(line) && !lineKept) {
+        refuseOverlongLine(line);
+        return true;
+    }
     const std::vector<std::string> words = fieldsOf(line.c_str());
     if (words.empty()) return !lineKept;
     const std::string& word = words[0];
@@ -301,6 +318,10 @@ void waitForTheAskedMove() {
     while (!stopAsked && searchKind != TIMED) {
         // At the end of input the move is given, and the loop then ends.
         if (!takeInputLine(line)) return;
+        if (isOverlongLine(line)) {
+            refuseOverlongLine(line);
+            continue;
+        }
         const std::vector<std::string> words = fieldsOf(line.c_str());
         if (words.empty()) continue;
         if (words[0] == "quit") quitNow();
@@ -406,6 +427,10 @@ void goCommand(const std::vector<std::string>& words) {
 }  // namespace
 
 void handleUciLine(const char* line) {
+    if (isOverlongLine(line)) {
+        refuseOverlongLine(line);
+        return;
+    }
     const std::vector<std::string> words = fieldsOf(line);
     if (words.empty()) return;
     const std::string& word = words[0];
@@ -456,9 +481,7 @@ void enterUci(bool readsInput) {
     inputThread = readsInput;
     searchStoppable = readsInput;
     if (readsInput) checkpointListener = listenWhileThinking;
-    // No speed check: the searches measure it, as in the front-end mode.
-    constexpr double UNMEASURED_NPS = 250000.0;
-    measuredNps = npsEstimate = UNMEASURED_NPS;
+    useFrontEndSearch();
 }
 
 void resetUci() {
@@ -472,7 +495,7 @@ void resetUci() {
 
 void runUci(const char* firstLine) {
     enterUci(true);
-    startInputReader(true);
+    startInputReader();
     if (unopenedBook[0]) printf("info string cannot open book %s; playing without a book\n", unopenedBook);
     if (firstLine) handleUciLine(firstLine);
     std::string line;

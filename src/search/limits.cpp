@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "search/profile.h"
 #include "search/report.h"
 
 double moveTimeBudget = 0.0;
@@ -12,6 +13,9 @@ double nodeLimit = 0.0;
 Move searchMovesOnly[MAX_MOVES];
 int searchMovesCount = 0;
 int searchThreads = 1;
+SearchProfile searchProfile = CLASSIC_SEARCH;
+bool clockDecides = false;
+bool moveTimeWhole = false;
 double npsEstimate = 100000.0;
 double measuredNps = 0.0;
 uint32_t nodeCount = 0;
@@ -25,12 +29,19 @@ int lastScore = 0;
 bool searchHasCheckpoints = false;
 uint32_t clockCheckCount = UINT32_MAX;
 bool searchStoppable = false;
+bool searchMayEnd = true;
 SearchProgress searchProgress = {0, 0, 0, 0};
 
 namespace {
 
 bool searchHasDeadline = false;
 int searchDeadlineMs = 0;
+// When the clock decides: the clock reading by which the running search
+// should have ended (its share of the time), and whether that is the move's
+// whole time; none for a search without end.
+bool searchHasShare = false;
+int searchShareEndMs = 0;
+bool searchShareWhole = false;
 bool searchEnded = false;  // a checkpoint has ended the search
 // Written by whichever thread reads the front end's input, read by the search.
 std::atomic<bool> stopRequest{false};
@@ -55,18 +66,49 @@ void requestStop() { stopRequest.store(true, std::memory_order_relaxed); }
 void clearStopRequest() { stopRequest.store(false, std::memory_order_relaxed); }
 bool stopRequested() { return stopRequest.load(std::memory_order_relaxed); }
 
-void armCheckpoints(int limitMs) {
+namespace {
+
+// The clock's end of a search that begins (or is given its clock) at fromMs:
+// its share when the clock decides, else the hard limit alone.
+void setDeadline(int fromMs, double seconds, int limitMs) {
     searchHasDeadline = limitMs != NO_TIME_LIMIT;
-    searchDeadlineMs = searchStartMs + limitMs;
+    searchDeadlineMs = fromMs + limitMs;
+    searchHasShare = clockDecides && seconds < ENDLESS_SECONDS;
+    searchShareWhole = moveTimeWhole;
+    if (!searchHasShare) return;
+    const double shareMs = seconds * 1000.0;
+    const int share = shareMs < 0 ? 0 : shareMs > INT32_MAX / 2 ? INT32_MAX / 2 : int(shareMs);
+    searchShareEndMs = fromMs + share;
+    if (!searchHasDeadline || searchShareEndMs < searchDeadlineMs) {
+        searchHasDeadline = true;
+        searchDeadlineMs = searchShareEndMs;
+    }
+}
+
+}  // namespace
+
+void armCheckpoints(int limitMs) {
+    setDeadline(searchStartMs, moveTimeBudget, limitMs);
     searchHasCheckpoints = searchHasDeadline || searchStoppable;
     searchEnded = false;
+    searchMayEnd = !clockDecides;
     clockCheckCount = searchHasCheckpoints ? CLOCK_CHECK_NODES : UINT32_MAX;
 }
 
 void disarmCheckpoints() {
-    searchHasDeadline = searchHasCheckpoints = false;
+    searchHasDeadline = searchHasCheckpoints = searchHasShare = false;
     searchEnded = false;
+    searchMayEnd = true;
     clockCheckCount = UINT32_MAX;
+}
+
+void firstIterationFinished() { searchMayEnd = true; }
+
+bool iterationFits() {
+    if (!clockDecides) return nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate;
+    if (!searchMayEnd || !searchHasShare || searchShareWhole) return true;
+    const int now = clockMs();
+    return now + 2 * (now - searchStartMs) < searchShareEndMs;
 }
 
 bool searchMustEnd() {
@@ -75,8 +117,11 @@ bool searchMustEnd() {
         return false;
     }
     if (!searchEnded) checkpointListener();
-    // The clock is read only for a deadline, and only while no stop is asked for.
-    if (!searchEnded && !stopRequested() && !(searchHasDeadline && clockMs() >= searchDeadlineMs)) {
+    // The clock is read only for a deadline, and only while no stop is asked
+    // for; nothing ends the first iteration when the clock decides, unless it
+    // runs on past any real position's (a set-up of thirty queens can).
+    const bool firstIteration = !searchMayEnd && nodeCount < FIRST_ITERATION_NODES;
+    if (!searchEnded && (firstIteration || (!stopRequested() && !(searchHasDeadline && clockMs() >= searchDeadlineMs)))) {
         clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
         return false;
     }
@@ -86,13 +131,16 @@ bool searchMustEnd() {
 }
 
 void restartSearchClock(double seconds, int limitMs) {
-    const double budget = nodeBudgetFor(seconds, npsEstimate) + nodeCount;
-    nodeBudget = budget < MAX_NODE_BUDGET ? budget : MAX_NODE_BUDGET;
+    if (!clockDecides) {
+        const double budget = nodeBudgetFor(seconds, npsEstimate) + nodeCount;
+        nodeBudget = budget < MAX_NODE_BUDGET ? budget : MAX_NODE_BUDGET;
+    }
     // The search keeps its own start: its speed and the cost of its next
     // iteration are those of all its nodes and all its time. Only the
-    // deadline counts from now.
-    armCheckpoints(limitMs);
-    searchDeadlineMs = clockMs() + limitMs;
+    // deadline and the share count from now.
+    setDeadline(clockMs(), seconds, limitMs);
+    searchHasCheckpoints = searchHasDeadline || searchStoppable;
+    searchEnded = false;
     // The next checkpoint comes as soon as it would have.
     clockCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
 }
@@ -104,6 +152,8 @@ void resetSearchState() {
     nodeLimit = 0.0;
     searchMovesCount = 0;
     searchThreads = 1;
+    searchProfile = CLASSIC_SEARCH;
+    clockDecides = moveTimeWhole = false;
     npsEstimate = 100000.0;
     measuredNps = 0.0;
     nodeCount = 0;

@@ -13,7 +13,7 @@ int clockMs();
 // ---------------------------------------------------------------------------
 // Limits, set before a search.
 
-extern double moveTimeBudget;  // seconds the next search may spend; with npsEstimate, its node budget
+extern double moveTimeBudget;  // seconds the next search may spend (see clockDecides)
 // Hard limit in milliseconds for the next search, which consumes it;
 // NO_TIME_LIMIT when the node budget alone ends it.
 constexpr int NO_TIME_LIMIT = -1;
@@ -28,6 +28,29 @@ extern int searchMovesCount;
 // Threads the next search runs on (search/threads.h); 1, the main search
 // alone, unless a front end sets more.
 extern int searchThreads;
+
+// How time ends a search. The console engine turns its time into a node
+// budget with the speed it measured: the search ends when it has counted that
+// many nodes, and begins no iteration that it expects to overrun them, and
+// it reads no clock. A front end lets the clock decide instead
+// (clockDecides): the search ends once moveTimeBudget seconds have passed (or
+// at moveTimeLimitMs, if sooner), and begins a new iteration only while it
+// may expect to finish it within them, an iteration costing about twice all
+// those before it; with moveTimeWhole (a fixed time a move) the whole time is
+// the move's, and iterations begin until it is up. And whatever the clock
+// says, the first iteration finishes, so that the move played comes from a
+// search: it takes microseconds, a few thousand nodes in any real game, and
+// nothing ends it before FIRST_ITERATION_NODES (a set-up of thirty queens
+// could make it run on).
+extern bool clockDecides;
+extern bool moveTimeWhole;
+// A build may protect fewer (the fuzzing build: its nodes are slow).
+#ifndef TARNOK_FIRST_ITERATION_NODES
+#define TARNOK_FIRST_ITERATION_NODES (1 << 15)
+#endif
+constexpr uint32_t FIRST_ITERATION_NODES = TARNOK_FIRST_ITERATION_NODES;
+// A budget this long has no end: analysis, pondering, a search by depth alone.
+constexpr double ENDLESS_SECONDS = 1e9;
 
 // Largest node budget: the node counter is 32-bit, and a budget it cannot
 // reach would leave only the depth limit to end the search.
@@ -65,7 +88,12 @@ extern int lastScore;  // score of the last search that searched, side to move's
 // it ends exactly as if its node budget were spent. A search with neither
 // (the console engine's) has no checkpoints: it reads no clock at all.
 
-constexpr uint32_t CLOCK_CHECK_NODES = 4096;
+// A build may look more often (the fuzzing build: its nodes are slow, and
+// its searches should hear their input often).
+#ifndef TARNOK_CLOCK_CHECK_NODES
+#define TARNOK_CLOCK_CHECK_NODES 4096
+#endif
+constexpr uint32_t CLOCK_CHECK_NODES = TARNOK_CLOCK_CHECK_NODES;
 extern bool searchHasCheckpoints;
 extern uint32_t clockCheckCount;  // node count of the next checkpoint; UINT32_MAX without checkpoints
 
@@ -88,10 +116,10 @@ bool stopRequested();
 extern void (*checkpointListener)();
 
 // Gives the running search a clock from now on: the budget of seconds (on
-// top of the nodes it has counted) and a hard limit from now (or
-// NO_TIME_LIMIT). For a search that thought without one until now (a ponder
-// search whose expected move has come); its speed, its times and the cost
-// of its next iteration still count from its own start.
+// top of the nodes it has counted, or from now when the clock decides) and a
+// hard limit from now (or NO_TIME_LIMIT). For a search that thought without
+// one until now (a ponder search whose expected move has come); its speed,
+// its times and the cost of its next iteration still count from its own start.
 void restartSearchClock(double seconds, int limitMs);
 
 // Where the running search stands, for a front end's status line: the
@@ -105,8 +133,13 @@ struct SearchProgress {
 extern SearchProgress searchProgress;
 
 // Arms the checkpoints of a search that began at searchStartMs, with a hard
-// limit (or NO_TIME_LIMIT) and the stop request if searchStoppable.
+// limit (or NO_TIME_LIMIT), the end of moveTimeBudget when the clock decides,
+// and the stop request if searchStoppable.
 void armCheckpoints(int limitMs);
+// The root has finished its first iteration: from now on the search may end.
+void firstIterationFinished();
+// Whether the root may begin another iteration, by the time or the nodes left.
+bool iterationFits();
 // No checkpoints: the searches that do not go through the root (the speed
 // check) read neither the clock nor the stop request.
 void disarmCheckpoints();
@@ -118,9 +151,14 @@ bool searchMustEnd();
 
 // True once the node budget is spent or the search must end; marks the
 // search aborted. Every node tests it first, so from then on each returns at once.
+// Until the first iteration has finished (when the clock decides), and for
+// at most FIRST_ITERATION_NODES, a spent node budget does not end the search
+// either: it asks its checkpoints, which keep it going, at every node.
+extern bool searchMayEnd;
 inline bool budgetSpent() {
     if (nodeCount < clockCheckCount && double(nodeCount) < nodeBudget) return false;
-    if (double(nodeCount) < nodeBudget && !searchMustEnd()) return false;
+    if ((double(nodeCount) < nodeBudget || (!searchMayEnd && nodeCount < FIRST_ITERATION_NODES)) && !searchMustEnd())
+        return false;
     searchAborted = 1;
     return true;
 }

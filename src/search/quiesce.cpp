@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/profile.h"
 #include "search/search.h"
 
 // Static score of the side to move from White's score.
@@ -9,11 +10,11 @@ static inline int16_t fromSide(int side, int whiteScore) {
     return side == WHITE ? s : int16_t(-s);
 }
 
-template <class Thread>
+template <class Search>
 int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                 int16_t beta, int countNodes) {
-    if (threadBudgetSpent<Thread>()) return 0;
-    if (countNodes) threadNodeCount<Thread>()++;
+    if (threadBudgetSpent<Search>()) return 0;
+    if (countNodes) threadNodeCount<Search>()++;
     const int check = inCheck(board, side);
     // The incremental score stands in for the full evaluation when it lies far
     // outside the window; near it, or in check, only evaluate will do.
@@ -37,7 +38,7 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
         }
         legal++;
         int16_t v = int16_t(
-            -quiesce<Thread>(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
+            -quiesce<Search>(board, pieces, side ^ 1, depth - 1, ply + 1, m, int16_t(-beta), int16_t(-alpha), countNodes));
         takeBackMove(board, pieces, m, side, key, score);
         if (v >= beta) return v;
         if (v > alpha) alpha = v;
@@ -45,6 +46,6 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
     return legal ? alpha : s;
 }
 
-template int16_t quiesce<SoleThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
-template int16_t quiesce<LeadThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
-template int16_t quiesce<HelperThread>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
+#define INSTANTIATE(Search) \
+    template int16_t quiesce<Search>(uint64_t*, uint64_t*, int, int, int, Move, int16_t, int16_t, int);
+FOR_EACH_SEARCHER(INSTANTIATE)

@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
+#include "search/profile.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -19,36 +20,47 @@ void reportLine(int depth, int score, Move move, bool failHigh) {
     searchReport->lineFound(SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds});
 }
 
-// Keeps the moves the front end named, when it named any that are legal.
+bool listed(const Move* list, int count, Move m) {
+    for (int i = 0; i < count; i++)
+        if (sameMove(list[i], m)) return true;
+    return false;
+}
+
+// Keeps the moves the front end named, when it named any that are legal;
+// the front end has judged them by the laws of chess, so a named move the
+// generator leaves out (a castling whose rook stands attacked, say) is
+// searched as well.
 int keepSearchMoves(Move* list, int count) {
+    Move named[MAX_MOVES];
     int kept = 0;
     for (int i = 0; i < count; i++)
-        for (int j = 0; j < searchMovesCount; j++)
-            if (sameMove(list[i], searchMovesOnly[j])) {
-                list[kept++] = list[i];
-                break;
-            }
+        if (listed(searchMovesOnly, searchMovesCount, list[i])) named[kept++] = list[i];
+    for (int j = 0; j < searchMovesCount && kept < MAX_MOVES; j++)
+        if (!listed(named, kept, searchMovesOnly[j])) named[kept++] = searchMovesOnly[j] & MOVE_BODY_MASK;
+    for (int i = 0; i < kept; i++) list[i] = named[i];
     return kept ? kept : count;
 }
 
 }  // namespace
 
-template <class Thread>
+template <class Search>
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first) {
     const uint64_t rootKey = board[BOARD_KEY];
     RootIteration it;
     // Only the main search says where it stands.
-    constexpr bool reports = Thread::IS_MAIN;
+    constexpr bool reports = Search::IS_MAIN;
     if (reports) searchProgress = {depth, 0, count, first};
     makeMove(board, pieces, first, side, 1, previousMove);
     int16_t s = int16_t(
-        -alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
+        -alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
     unmakeMove(board, pieces, first, side, 1, rootKey);
     bool openWindow = s <= -SCORE_INFINITE;
     it.best = openWindow ? int16_t(-SCORE_INFINITE) : s;
     it.bestMove = first;
-    if (threadAborted<Thread>()) return it;
+    it.settled = false;
+    if (threadAborted<Search>()) return it;
+    it.settled = true;
 
     // The first move's entry keeps the score of its own search, whatever an
     // earlier entry in the list has raised the best to by then.
@@ -65,23 +77,23 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
         makeMove(board, pieces, m, side, 1, previousMove);
         int16_t v;
         if (openWindow) {
-            v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
+            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
                                    1, 1));
         } else {
-            v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
+            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
                                    int16_t(-best), 1, 1));
             // An aborted search returns 0, which says nothing about the move:
             // it is neither announced nor searched again.
-            if (v > best && !threadAborted<Thread>()) {
+            if (v > best && !threadAborted<Search>()) {
                 openWindow = true;
                 if (reports) reportLine(depth, best, m, true);
-                v = int16_t(-alphaBeta<Thread>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
                                        int16_t(-best), 1, 1));
             }
         }
         unmakeMove(board, pieces, m, side, 1, rootKey);
         if (reports) searchProgress.movesSearched++;
-        if (threadAborted<Thread>()) break;
+        if (threadAborted<Search>()) break;
         if (v > best) {
             best = v;
             openWindow = false;
@@ -95,8 +107,9 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
     return it;
 }
 
-template RootIteration searchRootIteration<SoleThread>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
-template RootIteration searchRootIteration<HelperThread>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
+#define INSTANTIATE(Search) \
+    template RootIteration searchRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
+FOR_EACH_SEARCHER(INSTANTIATE)
 
 namespace {
 
@@ -107,7 +120,7 @@ struct Deepening {
     int16_t best;
 };
 
-template <class Thread>
+template <class Search>
 Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
                  Move first) {
     Deepening d = {first, int16_t(-SCORE_INFINITE)};
@@ -123,26 +136,53 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
     for (int depth = 1; depth <= maxDepth; depth++) {
         // Do not begin an iteration expected to overrun: it costs at least
         // twice what the search has taken so far.
-        if (!(nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate)) break;
-        if constexpr (Thread::SHARES_TABLE) beginLeadIteration(depth);
-        const RootIteration it = searchRootIteration<Thread>(board, pieces, side, depth, previousMove, list, count, first);
-        if (Thread::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
+        if (!iterationFits()) break;
+        if constexpr (Search::SHARES_TABLE) beginLeadIteration(depth);
+        const RootIteration it = searchRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first);
+        if (Search::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
             // A helper has finished this depth or a deeper one first.
             leadAbandoned = 0;
             takeDeeper(depth);
+            firstIterationFinished();
             if (searchAborted) break;
             continue;
         }
-        d.best = it.best;
-        // A cut-off anywhere in the iteration keeps the last finished one's move.
-        if (searchAborted) break;
-        d.result = it.bestMove;
+        if (searchAborted) {
+            // A cut-off anywhere in the iteration keeps the last finished
+            // one's move (and, in the classic profile, the score it was
+            // holding); a profile that plays the settled move takes the best
+            // this iteration has found, once its first move has been searched.
+            if (!Search::PLAYS_SETTLED_MOVE) d.best = it.best;
+            else if (it.settled) d = {it.bestMove, it.best};
+            break;
+        }
+        d = {it.bestMove, it.best};
         sortMoves(list, count);
         reportLine(depth, d.best, it.bestMove, false);
         first = it.bestMove;
+        firstIterationFinished();
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
-        if (Thread::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
+        if (Search::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
     }
+    return d;
+}
+
+}  // namespace
+
+namespace {
+
+// The search of the profile the front end has chosen, on one thread or beside helpers.
+template <class Profile>
+Deepening deepenAs(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
+                   Move first) {
+    if (searchThreads == 1)
+        return deepen<Searcher<SoleThread, Profile>>(board, pieces, side, maxDepth, previousMove, list, count, first);
+    // The main search's move is the one played; the helpers reach it through
+    // the table and through the deeper iterations it takes over.
+    startHelpers<Profile>(board, pieces, side, maxDepth, previousMove, list, count, first);
+    const Deepening d =
+        deepen<Searcher<LeadThread, Profile>>(board, pieces, side, maxDepth, previousMove, list, count, first);
+    stopHelpers();
     return d;
 }
 
@@ -153,7 +193,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     nodeCount = 0;
     resetHelpers();
     searchStartMs = clockMs();
-    nodeBudget = nodeBudgetFor(moveTimeBudget, npsEstimate);
+    // When the clock decides, only a node limit counts nodes.
+    nodeBudget = clockDecides ? MAX_NODE_BUDGET : nodeBudgetFor(moveTimeBudget, npsEstimate);
     // A node limit counts the nodes of all threads, which search at about
     // the same speed: the main search, which alone ends the search, takes its share.
     const double nodeShare = searchThreads > 1 ? nodeLimit / searchThreads : nodeLimit;
@@ -181,21 +222,17 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     Move first = list[0];
     if (const TTEntry* entry = ttLookup(rootKey))
         if (entry->bound != BOUND_UPPER && entry->move) first = entry->move;
+    // The table's move may be one the front end has left out.
+    if (searchMovesCount && !listed(list, count, first)) first = list[0];
 
     searchReport->searchStarted();
     armCheckpoints(timeLimitMs);
 
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
-    // The main search's move is the one played; the helpers reach it through
-    // the table and through the deeper iterations it takes over.
-    Deepening d;
-    if (searchThreads > 1) {
-        startHelpers(board, pieces, side, maxDepth, previousMove, list, count, first);
-        d = deepen<LeadThread>(board, pieces, side, maxDepth, previousMove, list, count, first);
-        stopHelpers();
-    } else {
-        d = deepen<SoleThread>(board, pieces, side, maxDepth, previousMove, list, count, first);
-    }
+    const Deepening d = searchProfile == CLASSIC_SEARCH
+                            ? deepenAs<ClassicProfile>(board, pieces, side, maxDepth, previousMove, list, count, first)
+                            : deepenAs<ClassicFrontEndProfile>(board, pieces, side, maxDepth, previousMove, list,
+                                                               count, first);
 
     measureElapsed();
     disarmCheckpoints();

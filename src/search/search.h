@@ -7,6 +7,7 @@
 #include "board/game.h"
 #include "board/types.h"
 #include "search/limits.h"
+#include "search/profile.h"
 #include "search/threads.h"
 
 constexpr int SCORE_INFINITE = 32000;
@@ -14,30 +15,32 @@ constexpr int NULL_MOVE_BETA_LIMIT = 29000;
 // The table keeps depths as signed bytes; deeper iterations would wrap.
 constexpr int MAX_ITERATION_DEPTH = 127;
 
-// Each runs on the thread its template names (search/threads.h); callers
-// outside the search use the one-thread search's.
-template <class Thread = SoleThread>
+// Each runs as the kind of search its template names, a thread and a profile
+// (search/profile.h); callers outside the search use the one-thread classic search.
+template <class Search = SoleClassic>
 int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                 int16_t beta, int countNodes);
 
-template <class Thread = SoleThread>
+template <class Search = SoleClassic>
 int16_t alphaBeta(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                   int16_t beta, int countNodes, int allowNull);
 
 // Best move of a shallower search of this node, to try first; 0 when none scored above alpha.
-template <class Thread = SoleThread>
+template <class Search = SoleClassic>
 Move iidMove(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
              int16_t beta);
 
 // One iteration of the root at depth: the first move with the full window,
 // every other entry of the list against the best score so far. Each entry's
 // ordering score is overwritten with what it earned (the list is not sorted).
-// After a budget cut-off the result says nothing.
+// After a budget cut-off the result holds what the iteration had settled
+// (settled: its first move was searched to the end), else nothing.
 struct RootIteration {
     int16_t best;
     Move bestMove;
+    bool settled;
 };
-template <class Thread = SoleThread>
+template <class Search = SoleClassic>
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first);
 

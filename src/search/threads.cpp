@@ -40,6 +40,7 @@ void publishResult(int depth, const RootIteration& it) {
     if (depth > deepestResult.depth) deepestResult = {depth, it.bestMove, it.best};
 }
 
+template <class Profile>
 void runHelper(HelperJob* job) {
     helperState = {0, 0, 0, job->history, 0, &job->nodes};
     Move first = job->first;
@@ -47,7 +48,7 @@ void runHelper(HelperJob* job) {
     // search's next iterations cheaper, and those of a helper a ply ahead
     // reach where the main search has not been yet.
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
-        const RootIteration it = searchRootIteration<HelperThread>(job->board, job->pieces, job->side, depth,
+        const RootIteration it = searchRootIteration<Searcher<HelperThread, Profile>>(job->board, job->pieces, job->side, depth,
                                                                    job->previousMove, job->list, job->count, first);
         if (helperState.aborted) break;
         publishResult(depth, it);
@@ -100,6 +101,7 @@ int availableProcessors() {
     return processors ? int(processors) : 1;
 }
 
+template <class Profile>
 void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
                   const Move* list, int count, Move first) {
     const int wanted = searchThreads - 1;
@@ -119,10 +121,14 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
         job.previousMove = previousMove;
         job.first = first;
         job.nodes.store(0, std::memory_order_relaxed);
-        job.thread = std::thread(runHelper, &job);
+        job.thread = std::thread(runHelper<Profile>, &job);
     }
     runningHelpers = wanted;
 }
+
+template void startHelpers<ClassicProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int, Move);
+template void startHelpers<ClassicFrontEndProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int,
+                                                   Move);
 
 bool deeperHelperResult(int depth, HelperResult* result) {
     std::lock_guard<std::mutex> hold(resultLock);

@@ -112,7 +112,8 @@ int availableProcessors();
 // pieces, the game history up to gamePly) with the root's move list and the
 // move to try first; every other helper, the first among them, searches each
 // iteration one ply deeper than the main search would. Called by the main
-// search after its set-up.
+// search after its set-up; the helpers search under its profile (search/profile.h).
+template <class Profile>
 void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
                   const Move* list, int count, Move first);
 // A finished iteration of a helper: its depth, best move (a word of the

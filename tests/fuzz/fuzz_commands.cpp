@@ -1,6 +1,7 @@
 // libFuzzer targets: arbitrary bytes fed to the engine as input lines, cut
-// the way the engine's own reader cuts them (through a newline, or at 255
-// characters; in the UCI mode at WHOLE_LINE_LIMIT). An input whose first line is "--xboard" runs in the
+// the way the engine's own readers cut them (the console's through a newline
+// or at 255 characters; the front-end modes' through a newline, a line too
+// long refused whole, here beyond FUZZ_LINE_LIMIT). An input whose first line is "--xboard" runs in the
 // front-end mode, one whose first line is "--uci" in the UCI mode, any other
 // in the console mode. Every input starts from a freshly started engine
 // (fresh_engine.h); commands that end the process are passed over.
@@ -10,7 +11,8 @@
 //   search's own node limit, and no search waits on the clock, so the time
 //   goes into reading and acting on the input;
 // - fuzz_commands_slow (TARNOK_FUZZ_SLOW): the searches run to the budgets
-//   the modes' clocks give them (at the speed assumed below), and the lines
+//   the modes' clocks give them (the console's at the speed assumed below, the
+//   front-end modes' held to FUZZ_SEARCH_MS), and the lines
 //   of an input wait in the mode's input queue, so a search hears the lines
 //   after the one that started it as a front end's would arrive: "?", stop,
 //   force, ponderhit, a move while it ponders; a search that would think
@@ -39,9 +41,10 @@ constexpr bool SLOW = true;
 #else
 constexpr bool SLOW = false;
 #endif
+constexpr size_t FUZZ_LINE_LIMIT = 1024;     // the longest line the front-end modes read here
 constexpr double FUZZ_NODES = 64;              // where every search of the fast target stops
 constexpr uint32_t FUZZ_ENDLESS_NODES = 8192;   // where the slow target's endless searches stop
-constexpr double ENDLESS_SECONDS = 1e6;         // a budget this long is a search without end
+constexpr int FUZZ_SEARCH_MS = 20;               // the longest search of the slow target on the clock
 
 bool endsProcess(const char* line) {
     char word[256] = "";
@@ -51,14 +54,8 @@ bool endsProcess(const char* line) {
 
 enum FuzzMode { CONSOLE, XBOARD, UCI };
 
-// The front-end mode with its clock held to a second a move.
+// The front-end mode, its input read here.
 EngineMode FuzzXboardMode;
-
-void prepareFuzzClock() {
-    prepareXboardClock();
-    if (moveTimeBudget > 1.0) moveTimeBudget = 1.0;
-    if (moveTimeLimitMs > 1000) moveTimeLimitMs = 1000;
-}
 
 // The mode's report, and at the end of a search without end in the fast
 // target, which its node limit has ended: as if it had run to its deepest
@@ -71,20 +68,29 @@ void endSearch() {
     if (!SLOW && moveTimeBudget >= ENDLESS_SECONDS) searchAborted = 0;
 }
 
-// The slow target's listening: the mode's own, over the waiting lines, and
-// once none is left an endless search ends as if one had come.
+// The slow target's listening: the mode's own, over the waiting lines; a
+// search on the clock ends after FUZZ_SEARCH_MS at most, whatever time its
+// clock gives it (and on however many threads), and once no line is left
+// an endless search ends as if one had come.
 void (*modeListener)() = nullptr;
 
 void listenThenEnd() {
     modeListener();
-    if (inputWaiting() || nodeCount < FUZZ_ENDLESS_NODES || moveTimeBudget < ENDLESS_SECONDS) return;
+    if (moveTimeBudget < ENDLESS_SECONDS) {
+        if (clockMs() - searchStartMs >= FUZZ_SEARCH_MS) requestStop();
+        return;
+    }
+    if (inputWaiting() || nodeCount < FUZZ_ENDLESS_NODES) return;
     searchCancelled = true;
     requestStop();
 }
 
 void startInput(FuzzMode mode) {
     startFreshEngine(mode == XBOARD, FUZZ_TABLE_MB);
-    if (mode == XBOARD) engineMode = &FuzzXboardMode;
+    if (mode == XBOARD) {
+        engineMode = &FuzzXboardMode;
+        useFrontEndSearch();
+    }
     if (mode == UCI) enterUci(SLOW);
     if (mode == XBOARD && SLOW) {
         searchStoppable = true;
@@ -111,7 +117,10 @@ void carryOut(FuzzMode mode, const char* line) {
         handleUciLine(line);
         return;
     }
-    handleLine(line);
+    if (isOverlongLine(line))
+        refuseOverlongLine(line);  // as the mode's reader does
+    else
+        handleLine(line);
     engineMode->afterLine();
 }
 
@@ -123,7 +132,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initLeaperTables();
     chooseMode(true);
     FuzzXboardMode = *engineMode;
-    FuzzXboardMode.prepareClock = prepareFuzzClock;
     FuzzXboardMode.readLine = nullptr;  // the fuzzer's input is read here
     return 0;
 }
@@ -143,15 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
     while (pos < size) {
         std::string line;
-        const size_t longest = mode == UCI ? WHOLE_LINE_LIMIT : 255;
+        // The console reads pieces of 255 characters; the front-end modes
+        // whole lines, and refuse a longer one than they read (here a
+        // shorter bound than theirs, so that inputs reach it).
+        const size_t longest = mode == CONSOLE ? 255 : FUZZ_LINE_LIMIT + 1;
         while (pos < size && line.size() < longest) {
             const char c = char(data[pos++]);
             line += c;
             if (c == '\n') break;
         }
-        // A NUL ends the line, as it ends the line the engine's reader hands on.
-        line.resize(strlen(line.c_str()));
-        if (!endsProcess(line.c_str())) lines.push_back(line);
+        if (mode != CONSOLE && line.size() > FUZZ_LINE_LIMIT) {
+            while (pos < size && data[pos++] != '\n') continue;
+            line = overlongLine(line);
+        } else {
+            // A NUL ends the line, as it ends the line the engine's reader hands on.
+            line.resize(strlen(line.c_str()));
+        }
+        if (isOverlongLine(line) || !endsProcess(line.c_str())) lines.push_back(line);
     }
     if (SLOW && mode != CONSOLE) {
         // Every line waits in the queue from the start; a last "stop" gives an
