@@ -435,6 +435,8 @@ TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
     EXPECT_EQ(e.waitForPrefix("Hint: ", 10), hint);  // the move it waits for
     // A move now, a moment into a long search.
     for (const char* line : {"easy", "new", "hard", "post", "st 60", "usermove e2e4"}) e.send(line);
+    // The search's own header first: the ponder search before it thought aloud too.
+    ASSERT_NE(e.waitForPrefix("#NPS", 30), "");
     ASSERT_NE(e.waitFor(isThinking, 30), "");
     e.send("?");
     const std::string played = e.waitFor(isMove, 10);

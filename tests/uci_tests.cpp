@@ -101,6 +101,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Threads type spin default 1 min 1 max " + std::to_string(processors()),
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
+        "option name Classic search type check default false",
         "option name BookFile type string default <empty>",
         "uciok"};
     EXPECT_EQ(e.lines(), expected);
@@ -297,8 +298,9 @@ TEST_P(Uci, AHashTheMachineCannotGiveIsSaid) {
 }
 #endif
 
-// The same search as the console engine's: a fixed depth from an empty table
-// gives the same move and score (the console's last thinking line).
+// Under the option "Classic search", the same search as the console engine's:
+// a fixed depth from an empty table gives the same move and score (the
+// console's last thinking line).
 TEST_P(Uci, FixedDepthAsTheConsole) {
     const char* const fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                                 "2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - 0 1"};
@@ -315,7 +317,8 @@ TEST_P(Uci, FixedDepthAsTheConsole) {
                 consoleMove = m[2];
             }
         ASSERT_NE(consoleMove, "") << console.output;
-        start();
+        LiveEngine& e = start();
+        e.send("setoption name Classic search value true");
         std::vector<std::string> info;
         const std::string line = best(std::string("position fen ") + fen, "go depth 6", &info);
         ASSERT_FALSE(info.empty());

@@ -135,6 +135,7 @@ const std::string FeatureLines =
     "feature nps=0\n"
     "feature variants=\"normal\"\n"
     "feature option=\"Use Book -check 1\"\n"
+    "feature option=\"Classic search -check 0\"\n"
     "feature option=\"Book File -file \"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
@@ -370,7 +371,7 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
     } else if (word == "option") {
         const std::string name = command.substr(7, command.find('=') == std::string::npos ? std::string::npos
                                                                                          : command.find('=') - 7);
-        if (name != "Use Book" && name != "Book File" && name != "Clear Hash")
+        if (name != "Use Book" && name != "Book File" && name != "Clear Hash" && name != "Classic search")
             c.expect("Error (unknown option): " + name + "\n");
     } else if (word == "quit") {
         return false;

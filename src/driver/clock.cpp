@@ -167,9 +167,13 @@ void prepareXboardClock() {
 
 void useFrontEndSearch() {
     clockDecides = true;
-    searchProfile = CLASSIC_FRONT_END_SEARCH;
+    searchProfile = STRONG_SEARCH;
     measuredNps = npsEstimate = 0.0;  // only the thinking header shows it: the last search's speed
 }
+
+void chooseClassicSearch(bool classic) { searchProfile = classic ? CLASSIC_FRONT_END_SEARCH : STRONG_SEARCH; }
+
+bool classicSearchChosen() { return searchProfile != STRONG_SEARCH; }
 
 void resetClocks() {
     movesPerPeriod = baseMinutes = baseSeconds = movesInPeriod = engineTimeCs = 0;

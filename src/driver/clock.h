@@ -45,6 +45,10 @@ void prepareXboardClock();
 // a node budget from a measured speed (the front ends run no speed check),
 // and they run under the front ends' profile of the search (search/profile.h).
 void useFrontEndSearch();
+// The front ends' option "Classic search": the console engine's search (with
+// the front ends' mate distances in the table) in place of the strong one.
+void chooseClassicSearch(bool classic);
+bool classicSearchChosen();
 
 // Both clocks as a freshly started engine has them: no level, no time, no st.
 void resetClocks();

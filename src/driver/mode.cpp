@@ -133,10 +133,12 @@ const char* const XboardFeatures =
     "feature variants=\"normal\"\n";
 
 // What a user sets in a front end's engine dialog: whether to use the book,
-// which book, and a button that empties the table.
+// the classic search instead of the strong one, which book, and a button
+// that empties the table.
 void xboardProtoverCommand(const char*) {
     fputs(XboardFeatures, stdout);
     printf("feature option=\"Use Book -check %d\"\n", bookEnabled ? 1 : 0);
+    printf("feature option=\"Classic search -check %d\"\n", classicSearchChosen() ? 1 : 0);
     printf("feature option=\"Book File -file %s\"\n", bookPath());
     printf("feature option=\"Clear Hash -button\"\n");
     printf("feature done=1\n");
@@ -158,6 +160,8 @@ void optionCommand(const char* line) {
     auto named = [&](const char* option) { return nameLength == strlen(option) && strncmp(name, option, nameLength) == 0; };
     if (named("Use Book") && equals) {
         bookEnabled = atoi(value) != 0;
+    } else if (named("Classic search") && equals) {
+        chooseClassicSearch(atoi(value) != 0);
     } else if (named("Book File") && equals) {
         if (!value[0]) {
             closeBook();

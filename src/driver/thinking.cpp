@@ -55,7 +55,7 @@ void printExpectedLine(const SearchLine& line) {
     // A fail-high comes while its move stands made on the board: the line
     // behind it is not known yet.
     Move moves[SHOWN_LINE_MOVES] = {line.move};
-    const int count = line.failHigh ? 1 : expectedLine(line.move, moves, SHOWN_LINE_MOVES);
+    const int count = line.failHigh ? 1 : searchedLine(line, moves, SHOWN_LINE_MOVES);
     for (int i = 0; i < count; i++) {
         char text[6];
         moveText(moves[i], text);

@@ -69,6 +69,7 @@ void printOptions() {
     printf("option name Threads type spin default 1 min 1 max %d\n", availableProcessors());
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default true\n");
+    printf("option name Classic search type check default false\n");
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
 }
 
@@ -116,12 +117,15 @@ void setOption(const std::vector<std::string>& words) {
             return;
         }
         searchThreads = int(number);
-    } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook")) {
+    } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook") || sameWord(name, "Classic search")) {
         if (!haveValue || !readCheck(value, &flag)) {
             printf("info string %s takes true or false\n", name.c_str());
             return;
         }
-        (sameWord(name, "Ponder") ? ponderAllowed : ownBook) = flag;
+        if (sameWord(name, "Classic search"))
+            chooseClassicSearch(flag);
+        else
+            (sameWord(name, "Ponder") ? ponderAllowed : ownBook) = flag;
     } else if (sameWord(name, "BookFile")) {
         if (!haveValue || value.empty() || value == "<empty>") {
             closeBook();
@@ -196,7 +200,7 @@ void printInfoLine(const SearchLine& line) {
     constexpr int SHOWN = 32;
     Move moves[SHOWN] = {line.move};
     // A fail-high comes while its move stands made on the board: only the move is known.
-    const int count = line.failHigh ? 1 : expectedLine(line.move, moves, SHOWN);
+    const int count = line.failHigh ? 1 : searchedLine(line, moves, SHOWN);
     const double seconds = line.seconds;
     printf("info depth %d ", line.depth);
     printScore(line.score);

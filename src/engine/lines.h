@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/report.h"
 
 // The table's move for a position as the legal move the generator makes of
 // it; 0 when the table holds none or none that is legal there.
@@ -16,3 +17,7 @@ Move tableMove();
 // line, at a missing entry, or after max moves. Writes the moves into line and returns
 // how many.
 int expectedLine(Move first, Move* line, int max);
+
+// The line a thinking line shows: the line the search collected (the strong
+// profile's), each move checked to be legal in turn; else the table's line.
+int searchedLine(const SearchLine& found, Move* line, int max);

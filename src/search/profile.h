@@ -21,15 +21,60 @@
 #include "eval/evaluate.h"
 #include "search/threads.h"
 
-struct ClassicProfile {
+// - StrongProfile: the front ends' search by default, with what the search
+//   of a strong engine of today has (search/ordering.h, search/pruning.h,
+//   search/pv.h); each choice below is its own flag, and docs/strength.md
+//   gives what each was measured to be worth.
+// The classic search has none of the strong profile's pieces.
+struct ClassicChoices {
+    static constexpr bool STRONG = false, ORDERS_QUIETS = false, DEFERS_LOSING_CAPTURES = false,
+                          REDUCES_LATE_MOVES = false, PRUNES_FUTILE_MOVES = false, PRUNES_LOSING_CAPTURES = false,
+                          ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
+                          BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false;
+};
+struct ClassicProfile : ClassicChoices {
     static constexpr bool MATES_FROM_NODE = false, PLAYS_SETTLED_MOVE = false;
 };
-struct ClassicFrontEndProfile {
+struct ClassicFrontEndProfile : ClassicChoices {
     static constexpr bool MATES_FROM_NODE = true, PLAYS_SETTLED_MOVE = true;
 };
 
+// For measuring what each piece of the strong profile is worth, a build may
+// leave pieces out (a sum of the bits below); the programs have them all.
+#ifndef TARNOK_STRONG_WITHOUT
+#define TARNOK_STRONG_WITHOUT 0
+#endif
+enum StrongPiece {
+    QUIET_HISTORY = 1,         // killers and history order the quiet moves
+    LOSING_CAPTURES_LAST = 2,  // captures that lose material by exchange after the quiet moves
+    LATE_MOVE_REDUCTIONS = 4,
+    FUTILITY = 8,              // reverse futility, futility and late move pruning near the leaves
+    QUIESCENCE_EXCHANGE = 16,  // quiescence leaves out captures that lose material by exchange
+    ADAPTIVE_NULL_MOVE = 32,   // the null move's reduction grows with depth and surplus
+    ASPIRATION = 64,           // the root searches a window around the last score
+    MATE_DISTANCE = 128,       // no line is searched that cannot beat a mate already found
+    TABLE_BOUNDS = 256,        // upper bounds stored; no cut-offs from the table on the main line
+    SHORT_REPETITION = 512,    // a position repeated once within the search is a draw
+};
+constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
+
+struct StrongProfile {
+    static constexpr bool MATES_FROM_NODE = true, PLAYS_SETTLED_MOVE = true;
+    static constexpr bool STRONG = true;
+    static constexpr bool ORDERS_QUIETS = strongHas(QUIET_HISTORY);
+    static constexpr bool DEFERS_LOSING_CAPTURES = strongHas(LOSING_CAPTURES_LAST);
+    static constexpr bool REDUCES_LATE_MOVES = strongHas(LATE_MOVE_REDUCTIONS);
+    static constexpr bool PRUNES_FUTILE_MOVES = strongHas(FUTILITY);
+    static constexpr bool PRUNES_LOSING_CAPTURES = strongHas(QUIESCENCE_EXCHANGE);
+    static constexpr bool ADAPTS_NULL_MOVE = strongHas(ADAPTIVE_NULL_MOVE);
+    static constexpr bool ASPIRES = strongHas(ASPIRATION);
+    static constexpr bool PRUNES_MATE_DISTANCE = strongHas(MATE_DISTANCE);
+    static constexpr bool BOUNDS_IN_TABLE = strongHas(TABLE_BOUNDS);
+    static constexpr bool SHORT_REPETITIONS = strongHas(SHORT_REPETITION);
+};
+
 // The profile the next searches run under; the console's unless a front end sets another.
-enum SearchProfile { CLASSIC_SEARCH, CLASSIC_FRONT_END_SEARCH };
+enum SearchProfile { CLASSIC_SEARCH, CLASSIC_FRONT_END_SEARCH, STRONG_SEARCH };
 extern SearchProfile searchProfile;
 
 template <class ThreadKind, class ProfileKind>
@@ -45,8 +90,12 @@ using HelperClassic = Searcher<HelperThread, ClassicProfile>;
 using SoleClassicFrontEnd = Searcher<SoleThread, ClassicFrontEndProfile>;
 using LeadClassicFrontEnd = Searcher<LeadThread, ClassicFrontEndProfile>;
 using HelperClassicFrontEnd = Searcher<HelperThread, ClassicFrontEndProfile>;
-#define FOR_EACH_SEARCHER(X) \
-    X(SoleClassic) X(LeadClassic) X(HelperClassic) X(SoleClassicFrontEnd) X(LeadClassicFrontEnd) X(HelperClassicFrontEnd)
+using SoleStrong = Searcher<SoleThread, StrongProfile>;
+using LeadStrong = Searcher<LeadThread, StrongProfile>;
+using HelperStrong = Searcher<HelperThread, StrongProfile>;
+#define FOR_EACH_SEARCHER(X)                                                                                        \
+    X(SoleClassic) X(LeadClassic) X(HelperClassic) X(SoleClassicFrontEnd) X(LeadClassicFrontEnd) X(HelperClassicFrontEnd) \
+    X(SoleStrong) X(LeadStrong) X(HelperStrong)
 
 // A mate score as the table keeps it, from a node distance plies below the
 // root; and back. Other scores, and every score of a profile that keeps

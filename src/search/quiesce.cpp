@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/ordering.h"
 #include "search/profile.h"
 #include "search/search.h"
 
@@ -31,6 +32,10 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
     int legal = 0;
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
+        // The strong profile leaves out the captures that lose material by
+        // their exchange: standing pat is better than them.
+        if constexpr (Search::PRUNES_LOSING_CAPTURES)
+            if (!check && !captureHolds(board, m)) continue;
         makeMove(board, pieces, m, side, 1, previousMove);
         if (exposesKing(board, side, suspects, m)) {
             takeBackMove(board, pieces, m, side, key, score);

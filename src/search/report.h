@@ -17,6 +17,11 @@ struct SearchLine {
     bool failHigh;
     uint64_t nodes;  // counted so far, over all the search's threads
     double seconds;  // since the search began
+    // The line the score stands for, from move on, when the search has
+    // collected it (the strong profile); else none, and a front end may
+    // read the line the table expects.
+    const Move* line = nullptr;
+    int lineLength = 0;
 };
 
 struct SearchReport {

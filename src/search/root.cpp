@@ -1,7 +1,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
+#include "search/ordering.h"
 #include "search/profile.h"
+#include "search/pruning.h"
+#include "search/pv.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -15,9 +18,10 @@ void measureElapsed() {
 }
 
 // Measures the time taken and hands the line to the front end's report.
-void reportLine(int depth, int score, Move move, bool failHigh) {
+void reportLine(int depth, int score, Move move, bool failHigh, const Move* line = nullptr, int lineLength = 0) {
     measureElapsed();
-    searchReport->lineFound(SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds});
+    searchReport->lineFound(
+        SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds, line, lineLength});
 }
 
 bool listed(const Move* list, int count, Move m) {
@@ -111,6 +115,105 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
     template RootIteration searchRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move);
 FOR_EACH_SEARCHER(INSTANTIATE)
 
+PrincipalVariation mainVariation;
+
+namespace {
+
+// One pass of the strong profile's root over the window: the first move
+// with the whole window, every other against alpha first and again with the
+// window where it beats it, until one reaches beta. The list's entries earn
+// their scores as in the classic root. The thread's line at distance 0 is
+// the best move's.
+template <class Search>
+RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
+                             int count, Move first, int alpha, int beta) {
+    const uint64_t rootKey = board[BOARD_KEY];
+    PrincipalVariation& pv = threadVariation<Search>();
+    constexpr bool reports = Search::IS_MAIN;
+    if (reports) searchProgress = {depth, 0, count, first};
+    RootIteration it = {int16_t(-SCORE_INFINITE), first, false};
+    int searched = 0;
+    for (int j = -1; j < count; j++) {
+        // The first move, then the list without it.
+        int entry = j;
+        if (j < 0) {
+            for (entry = 0; entry < count && !sameMove(list[entry], first); entry++) continue;
+        } else if (sameMove(list[j], first)) {
+            continue;
+        }
+        const Move m = j < 0 ? first : list[j];
+        if (reports) searchProgress.move = m;
+        makeMove(board, pieces, m, side, 1, previousMove);
+        pv.length[1] = 0;
+        int16_t v;
+        if (searched == 0) {
+            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-beta),
+                                           int16_t(-alpha), 1, 1));
+        } else {
+            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-alpha - 1),
+                                           int16_t(-alpha), 1, 1));
+            if (v > alpha && !threadAborted<Search>()) {
+                if (reports) reportLine(depth, alpha, m, true);
+                pv.length[1] = 0;
+                v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-beta),
+                                               int16_t(-alpha), 1, 1));
+            }
+        }
+        unmakeMove(board, pieces, m, side, 1, rootKey);
+        if (reports) searchProgress.movesSearched++;
+        if (threadAborted<Search>()) break;
+        searched++;
+        if (v > it.best) it.best = v;
+        if (v > alpha) {
+            alpha = v;
+            it.bestMove = m;
+            it.settled = true;
+            extendLine(pv, 0, m);
+            if (entry < count) list[entry] = setMoveScore(m, v);
+        } else if (entry < count) {
+            // Less the list index, so equal results keep their search order.
+            list[entry] = setMoveScore(m, v - (entry + 1));
+        }
+        if (v >= beta) break;
+    }
+    return it;
+}
+
+}  // namespace
+
+template <class Search>
+RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
+                                  Move* list, int count, Move first, int guess) {
+    int alpha = -SCORE_INFINITE, beta = SCORE_INFINITE, delta = ASPIRATION_WINDOW;
+    if constexpr (Search::ASPIRES)
+        if (depth >= ASPIRATION_DEPTH && guess > -MATE_SCORE_FLOOR && guess < MATE_SCORE_FLOOR) {
+            alpha = guess - delta > -SCORE_INFINITE ? guess - delta : -SCORE_INFINITE;
+            beta = guess + delta < SCORE_INFINITE ? guess + delta : SCORE_INFINITE;
+        }
+    RootIteration settled = {int16_t(-SCORE_INFINITE), first, false};
+    for (;;) {
+        RootIteration it = strongRootPass<Search>(board, pieces, side, depth, previousMove, list, count, first, alpha, beta);
+        if (it.settled && it.best > alpha && it.best < beta) return it;
+        if (it.settled) settled = it;
+        if (threadAborted<Search>()) return settled;
+        delta *= 2;
+        if (it.best <= alpha) {
+            alpha = alpha - delta > -SCORE_INFINITE ? alpha - delta : -SCORE_INFINITE;
+        } else {
+            beta = beta + delta < SCORE_INFINITE ? beta + delta : SCORE_INFINITE;
+            first = it.bestMove;
+        }
+        if (alpha == -SCORE_INFINITE && beta == SCORE_INFINITE && it.best <= -SCORE_INFINITE) return it;
+    }
+}
+
+#define INSTANTIATE_STRONG(Search)                                                                              \
+    template RootIteration strongRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, \
+                                                       int);
+INSTANTIATE_STRONG(SoleStrong)
+INSTANTIATE_STRONG(LeadStrong)
+INSTANTIATE_STRONG(HelperStrong)
+
 namespace {
 
 // The iterations of the main search from depth 1, with or without helpers;
@@ -138,7 +241,11 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         // twice what the search has taken so far.
         if (!iterationFits()) break;
         if constexpr (Search::SHARES_TABLE) beginLeadIteration(depth);
-        const RootIteration it = searchRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first);
+        RootIteration it;
+        if constexpr (Search::STRONG)
+            it = strongRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first, d.best);
+        else
+            it = searchRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first);
         if (Search::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
             // A helper has finished this depth or a deeper one first.
             leadAbandoned = 0;
@@ -158,7 +265,10 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         }
         d = {it.bestMove, it.best};
         sortMoves(list, count);
-        reportLine(depth, d.best, it.bestMove, false);
+        if constexpr (Search::STRONG)
+            reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
+        else
+            reportLine(depth, d.best, it.bestMove, false);
         first = it.bestMove;
         firstIterationFinished();
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
@@ -175,6 +285,7 @@ namespace {
 template <class Profile>
 Deepening deepenAs(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
                    Move first) {
+    if constexpr (Profile::STRONG) refreshOrdering(mainOrdering);
     if (searchThreads == 1)
         return deepen<Searcher<SoleThread, Profile>>(board, pieces, side, maxDepth, previousMove, list, count, first);
     // The main search's move is the one played; the helpers reach it through
@@ -229,10 +340,12 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     armCheckpoints(timeLimitMs);
 
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
-    const Deepening d = searchProfile == CLASSIC_SEARCH
-                            ? deepenAs<ClassicProfile>(board, pieces, side, maxDepth, previousMove, list, count, first)
-                            : deepenAs<ClassicFrontEndProfile>(board, pieces, side, maxDepth, previousMove, list,
-                                                               count, first);
+    const Deepening d =
+        searchProfile == CLASSIC_SEARCH ? deepenAs<ClassicProfile>(board, pieces, side, maxDepth, previousMove, list,
+                                                                   count, first)
+        : searchProfile == CLASSIC_FRONT_END_SEARCH
+            ? deepenAs<ClassicFrontEndProfile>(board, pieces, side, maxDepth, previousMove, list, count, first)
+            : deepenAs<StrongProfile>(board, pieces, side, maxDepth, previousMove, list, count, first);
 
     measureElapsed();
     disarmCheckpoints();

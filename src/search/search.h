@@ -43,6 +43,15 @@ struct RootIteration {
 template <class Search = SoleClassic>
 RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first);
+// The strong profile's iteration: from ASPIRATION_DEPTH on (search/pruning.h)
+// a window around the last iteration's score (guess), widened on the side
+// the score falls out of until it lies inside; the thread's line at
+// distance 0 (search/pv.h) is then the best move's. A move that failed high
+// stays the best found even when the wider search is cut off before it
+// settles.
+template <class Search>
+RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
+                                  Move* list, int count, Move first, int guess);
 
 // The engine's move in the position, 0 when the side to move has none, from
 // the book or by a search within the limits of search/limits.h; the search

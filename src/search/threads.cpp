@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "search/ordering.h"
+#include "search/pv.h"
 #include "search/search.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct HelperJob {
     uint64_t history[HISTORY_CAPACITY];
     std::atomic<uint64_t> nodes{0};
     std::thread thread;
+    OrderingState ordering;
+    PrincipalVariation variation;
 };
 
 // Helpers of the running search, kept (with their 64 KB histories) for the next.
@@ -42,18 +46,27 @@ void publishResult(int depth, const RootIteration& it) {
 
 template <class Profile>
 void runHelper(HelperJob* job) {
-    helperState = {0, 0, 0, job->history, 0, &job->nodes};
+    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation};
+    if constexpr (Profile::STRONG) refreshOrdering(job->ordering);
     Move first = job->first;
+    int guess = 0;
     // Iterative deepening of its own: its table entries make the main
     // search's next iterations cheaper, and those of a helper a ply ahead
     // reach where the main search has not been yet.
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
-        const RootIteration it = searchRootIteration<Searcher<HelperThread, Profile>>(job->board, job->pieces, job->side, depth,
-                                                                   job->previousMove, job->list, job->count, first);
+        using Helper = Searcher<HelperThread, Profile>;
+        RootIteration it;
+        if constexpr (Profile::STRONG)
+            it = strongRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove, job->list,
+                                             job->count, first, guess);
+        else
+            it = searchRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove, job->list,
+                                             job->count, first);
         if (helperState.aborted) break;
         publishResult(depth, it);
         sortMoves(job->list, job->count);
         first = it.bestMove;
+        guess = it.best;
     }
     if (!helperState.aborted) helperState.counted += uint32_t(helperState.nodeCount - helperState.lastCheck);
     job->nodes.store(helperState.counted, std::memory_order_relaxed);
@@ -129,6 +142,7 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
 template void startHelpers<ClassicProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int, Move);
 template void startHelpers<ClassicFrontEndProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int,
                                                    Move);
+template void startHelpers<StrongProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int, Move);
 
 bool deeperHelperResult(int depth, HelperResult* result) {
     std::lock_guard<std::mutex> hold(resultLock);

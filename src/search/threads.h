@@ -39,6 +39,9 @@ struct HelperThread {
     static constexpr bool IS_MAIN = false, SHARES_TABLE = true;
 };
 
+struct OrderingState;        // search/ordering.h
+struct PrincipalVariation;   // search/pv.h
+
 // A helper's own part of what the globals hold for the main search.
 struct HelperState {
     uint32_t nodeCount;
@@ -47,8 +50,10 @@ struct HelperState {
     uint64_t* history;  // its own copy of GameHistory
     uint64_t counted;   // nodes up to the last checkpoint, for the sum the main search reports
     std::atomic<uint64_t>* published;  // where the main search reads that sum
+    OrderingState* ordering;           // the strong profile's killers and history
+    PrincipalVariation* variation;     // and its line
 };
-inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr};
+inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr};
 
 // At a helper's checkpoint: publishes its node count, and true once the main
 // search has ended (and from then on).

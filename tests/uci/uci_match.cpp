@@ -709,13 +709,30 @@ int main(int argc, char** argv) {
         out << pgn;
     }
     auto least = [&](int e) { return leastLeft[e] > 1e17 ? std::string("-") : formatMs(leastLeft[e]); };
+    // Engine 1's Elo difference from its score p, -400 log10(1/p - 1), with a
+    // 95% interval from the games' own spread (each game 1, 1/2 or 0: the
+    // standard error of p is their spread over the root of their number).
+    std::string eloText;
+    if (const int n = wins + draws + losses; n >= 10) {
+        const double p = (wins + 0.5 * draws) / n;
+        const double sd = std::sqrt((wins * (1 - p) * (1 - p) + draws * (0.5 - p) * (0.5 - p) + losses * p * p) / n) /
+                          std::sqrt(double(n));
+        auto elo = [](double q) {
+            if (q <= 0) return std::string("-inf");
+            if (q >= 1) return std::string("+inf");
+            char text[16];
+            snprintf(text, sizeof text, "%+.0f", -400 * std::log10(1 / q - 1));
+            return std::string(text);
+        };
+        eloText = " Elo " + elo(p) + " (95%: " + elo(p - 1.96 * sd) + " to " + elo(p + 1.96 * sd) + ");";
+    }
     const bool clean = unfinished == 0 && faults[0] == 0 && faults[1] == 0 && Table::setupErrors.empty();
     const std::string notFinished = unfinished ? ", " + std::to_string(unfinished) + " not finished" : "";
-    printf("uci_match %s: %d games at %s, %s %.1f - %.1f %s (+%d =%d -%d)%s; faults %s %d, %s %d; "
+    printf("uci_match %s: %d games at %s, %s %.1f - %.1f %s (+%d =%d -%d)%s;%s faults %s %d, %s %d; "
            "time losses %d, %d; least time left %s, %s; notes %d, %d\n",
            clean ? "passed" : "FAILED", settings.games, settings.control.text.c_str(),
            settings.engines[0].label.c_str(), points, double(settings.games - unfinished) - points,
-           settings.engines[1].label.c_str(), wins, draws, losses, notFinished.c_str(),
+           settings.engines[1].label.c_str(), wins, draws, losses, notFinished.c_str(), eloText.c_str(),
            settings.engines[0].label.c_str(), faults[0], settings.engines[1].label.c_str(), faults[1], timeLosses[0],
            timeLosses[1], least(0).c_str(), least(1).c_str(), notes[0], notes[1]);
     return clean ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "uci_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,9 +12,12 @@
 UciProcess::~UciProcess() { kill(); }
 
 bool UciProcess::start() {
+    // Closed on exec: the workers of a match start engines side by side, and
+    // an engine that kept another's pipe open would keep that one's output
+    // from ending when it quits.
     int in[2], out[2];
-    if (pipe(in) != 0) return false;
-    if (pipe(out) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
         ::close(in[0]), ::close(in[1]);
         return false;
     }
