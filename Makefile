@@ -72,7 +72,7 @@ uninstall:
 	@scripts/installed-files.sh remove $(BUILD_DIR)/installed-files.txt
 
 # The benchmark table of both builds and the time to depth on 1, 2, 4 and 8
-# threads, run by hand (docs/performance.md); a tree of its own, without the tests.
+# threads of both profiles, run by hand (docs/performance.md); a tree of its own, without the tests.
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tarnok_bench64 tarnok_bench32
@@ -80,7 +80,9 @@ bench: deps
 	@echo
 	@$(BENCH_DIR)/tarnok_bench32
 	@echo
-	@$(BENCH_DIR)/tarnok_bench64 threads
+	@$(BENCH_DIR)/tarnok_bench64 threads classic
+	@echo
+	@$(BENCH_DIR)/tarnok_bench64 threads strong
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR) $(BENCH_DIR)

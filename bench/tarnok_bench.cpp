@@ -5,14 +5,19 @@
 // positions.
 //
 //   tarnok_bench64                 the table (likewise tarnok_bench32)
-//   tarnok_bench64 perft|search|evaluate   one part of the table only
-//   tarnok_bench64 threads [PLIES]  time to depth on 1, 2, 4 and 8 threads, the
-//                                  signature depths plus PLIES (1)
+//   tarnok_bench64 perft|search|evaluate|strong   one part of the table only
+//   tarnok_bench64 threads [classic|strong] [PLIES]   time to depth on 1, 2, 4
+//                                  and 8 threads, the profile's signature
+//                                  depths plus PLIES (1); the strong profile's by default
 //   tarnok_bench64 --record        the checked values only, one per line
 //   tarnok_bench64 --check FILE    the checked values against FILE; exit 1 on a difference
+//   tarnok_bench64 --record-strong, --check-strong FILE   the same for the strong
+//                                  profile's signature (the front ends' search)
 //
 // The checked values are every count, move, score, node total and
-// evaluation; times are never among them.
+// evaluation; times are never among them. The search signature is the
+// classic profile's (the console's search); the strong signature searches
+// the same positions deeper with the front ends' strong profile.
 #include <unistd.h>
 
 #include <chrono>
@@ -33,6 +38,8 @@
 #include "driver/selftest.h"
 #include "engine/game.h"
 #include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/profile.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -102,8 +109,8 @@ struct Figures {
     double perftSeconds = 0, perftLists = 0;
     double publishedSeconds = 0, publishedLists = 0;
     double commandSeconds = 0;
-    double searchSeconds = 0;
-    uint64_t signatureNodes = 0;
+    double searchSeconds = 0, strongSeconds = 0;
+    uint64_t signatureNodes = 0, strongNodes = 0;
     double evaluateSeconds = 0, evaluateCalls = 0;
     bool publishedMatch = true;
 };
@@ -157,12 +164,19 @@ void runPerft(Figures& f) {
     record(f, "perft command 5 %u", nodeCount);
 }
 
+// The strong profile searches each signature position this much deeper.
+constexpr int STRONG_EXTRA_PLIES = 4;
+
 // Signature position i searched from an empty table to its depth plus
-// extraPlies, no book; its move, and the seconds it took added to seconds.
+// extraPlies, no book, under the profile searchProfile names (the strong
+// one from empty killers and history, and STRONG_EXTRA_PLIES deeper); its
+// move, and the seconds it took added to seconds.
 Move searchSignature(int i, int extraPlies, double* seconds) {
     memoryMB = SIGNATURE_TABLE_MB;
     bookEnabled = 0;
     ttResize();
+    clearOrdering(mainOrdering);
+    if (searchProfile == STRONG_SEARCH) extraPlies += STRONG_EXTRA_PLIES;
     gamePly = 0;
     lastMove = 0;
     setupPosition(signatureSetup(i).c_str());
@@ -174,15 +188,22 @@ Move searchSignature(int i, int extraPlies, double* seconds) {
     return m;
 }
 
-void runSignature(Figures& f) {
+// The signature of the profile: each position's move, score and nodes, then the total.
+void runSignature(Figures& f, SearchProfile profile) {
+    searchProfile = profile;
+    const bool strong = profile == STRONG_SEARCH;
+    double& seconds = strong ? f.strongSeconds : f.searchSeconds;
+    uint64_t& total = strong ? f.strongNodes : f.signatureNodes;
     for (int i = 0; i < SIGNATURE_COUNT; i++) {
-        const Move m = searchSignature(i, 0, &f.searchSeconds);
+        const Move m = searchSignature(i, 0, &seconds);
         char text[6] = "none";
         if (m) moveText(m, text);
-        record(f, "search %02d depth %d %s %d %u", i + 1, SignaturePositions[i].depth, text, lastScore, nodeCount);
-        f.signatureNodes += nodeCount;
+        record(f, "%s %02d depth %d %s %d %u", strong ? "strong" : "search", i + 1,
+               SignaturePositions[i].depth + (strong ? STRONG_EXTRA_PLIES : 0), text, lastScore, nodeCount);
+        total += nodeCount;
     }
-    record(f, "signature %llu", (unsigned long long)f.signatureNodes);
+    record(f, "%s %llu", strong ? "strong signature" : "signature", (unsigned long long)total);
+    searchProfile = CLASSIC_SEARCH;
     ttRelease();
 }
 
@@ -201,7 +222,7 @@ void runEvaluation(Figures& f) {
     }
 }
 
-void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluatePart) {
+void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluatePart, bool strongPart) {
     const char* build = sizeof(void*) == 8 ? "64" : "32";
     fprintf(table, "Tarnok benchmark, %s-bit build\n\n", build);
     fprintf(table, "%-44s %14s %9s %14s\n", "figure", "count", "seconds", "per second");
@@ -220,11 +241,19 @@ void printTable(const Figures& f, bool perftPart, bool searchPart, bool evaluate
         fprintf(table, "%-44s %14llu %9.3f %14.0f\n", label, (unsigned long long)f.signatureNodes, f.searchSeconds,
                 double(f.signatureNodes) / f.searchSeconds);
     }
+    if (strongPart) {
+        char label[64];
+        snprintf(label, sizeof label, "strong signature, %d positions: nodes", SIGNATURE_COUNT);
+        fprintf(table, "%-44s %14llu %9.3f %14.0f\n", label, (unsigned long long)f.strongNodes, f.strongSeconds,
+                double(f.strongNodes) / f.strongSeconds);
+    }
     if (evaluatePart)
         fprintf(table, "%-44s %14.0f %9.3f %14.0f\n", "evaluate calls", f.evaluateCalls, f.evaluateSeconds,
                 f.evaluateCalls / f.evaluateSeconds);
     if (searchPart) fprintf(table, "\nsignature: %llu nodes\n", (unsigned long long)f.signatureNodes);
-    fprintf(table, "\nReproduce: make bench (both builds), or build/tarnok_bench%s [perft|search|evaluate]\n", build);
+    if (strongPart) fprintf(table, "strong signature: %llu nodes\n", (unsigned long long)f.strongNodes);
+    fprintf(table, "\nReproduce: make bench (both builds), or build/tarnok_bench%s [perft|search|evaluate|strong]\n",
+            build);
     fprintf(table, "after building; docs/performance.md gives the paired timing runs and the figures.\n");
 }
 
@@ -261,12 +290,14 @@ int checkRecords(const Figures& f, const char* path) {
 }
 
 // Time to depth on several threads: every signature position searched to its
-// depth plus extraPlies from an empty table, on each number of threads; the
-// move of the main search, its score and the nodes of all threads.
-void runThreads(int extraPlies) {
+// depth plus extraPlies from an empty table, on each number of threads, under
+// the profile; the move of the main search, its score and the nodes of all threads.
+void runThreads(SearchProfile profile, int extraPlies) {
     const int counts[] = {1, 2, 4, 8};
-    fprintf(table, "Time to depth, %d-bit build, signature depths + %d, %d processors\n\n",
-            sizeof(void*) == 8 ? 64 : 32, extraPlies, availableProcessors());
+    searchProfile = profile;
+    fprintf(table, "Time to depth, %d-bit build, %s profile, signature depths + %d, %d processors\n\n",
+            sizeof(void*) == 8 ? 64 : 32, profile == STRONG_SEARCH ? "strong" : "classic",
+            extraPlies + (profile == STRONG_SEARCH ? STRONG_EXTRA_PLIES : 0), availableProcessors());
     fprintf(table, "%8s %14s %9s %14s %9s %9s\n", "threads", "nodes", "seconds", "nodes/s", "speed-up", "nps-up");
     double oneSeconds = 0, oneNps = 0;
     for (int threads : counts) {
@@ -284,6 +315,7 @@ void runThreads(int extraPlies) {
         fflush(table);
     }
     searchThreads = 1;
+    searchProfile = CLASSIC_SEARCH;
     ttRelease();
 }
 
@@ -291,17 +323,27 @@ void runThreads(int extraPlies) {
 
 int main(int argc, char** argv) {
     const char* part = argc == 2 ? argv[1] : "";
-    const bool recordOnly = strcmp(part, "--record") == 0;
-    const bool check = argc == 3 && strcmp(argv[1], "--check") == 0;
-    const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0;
-    const bool threadsPart = argc >= 2 && argc <= 3 && strcmp(argv[1], "threads") == 0;
+    const bool recordStrong = strcmp(part, "--record-strong") == 0;
+    const bool checkStrong = argc == 3 && strcmp(argv[1], "--check-strong") == 0;
+    const bool recordOnly = strcmp(part, "--record") == 0 || recordStrong;
+    const bool check = (argc == 3 && strcmp(argv[1], "--check") == 0) || checkStrong;
+    const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0 ||
+                         strcmp(part, "strong") == 0;
+    const bool threadsPart = argc >= 2 && argc <= 4 && strcmp(argv[1], "threads") == 0;
     if (argc > 1 && !recordOnly && !check && !onePart && !threadsPart) {
-        fprintf(stderr, "usage: %s [perft | search | evaluate | threads [PLIES] | --record | --check FILE]\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s [perft | search | evaluate | strong | threads [classic|strong] [PLIES] | --record | "
+                "--check FILE | --record-strong | --check-strong FILE]\n",
+                argv[0]);
         return 2;
     }
-    const bool perftPart = !onePart || strcmp(part, "perft") == 0;
-    const bool searchPart = !onePart || strcmp(part, "search") == 0;
-    const bool evaluatePart = !onePart || strcmp(part, "evaluate") == 0;
+    const bool strongOnly = recordStrong || checkStrong;
+    const bool perftPart = !strongOnly && (!onePart || strcmp(part, "perft") == 0);
+    const bool searchPart = !strongOnly && (!onePart || strcmp(part, "search") == 0);
+    const bool evaluatePart = !strongOnly && (!onePart || strcmp(part, "evaluate") == 0);
+    // The checked values of --record and --check are the classic ones; the
+    // strong signature has its own file.
+    const bool strongPart = strongOnly || (!recordOnly && !check && (!onePart || strcmp(part, "strong") == 0));
     silenceEngineOutput();
     initSliderTables();
     initLeaperTables();
@@ -309,12 +351,17 @@ int main(int argc, char** argv) {
     // are timed as the engine runs them.
     chooseMode(false);
     if (threadsPart) {
-        runThreads(argc == 3 ? atoi(argv[2]) : 1);
+        int argument = 2;
+        SearchProfile profile = STRONG_SEARCH;
+        if (argc > argument && strcmp(argv[argument], "classic") == 0) profile = CLASSIC_SEARCH, argument++;
+        else if (argc > argument && strcmp(argv[argument], "strong") == 0) argument++;
+        runThreads(profile, argc > argument ? atoi(argv[argument]) : 1);
         return 0;
     }
     Figures f;
     if (perftPart) runPerft(f);
-    if (searchPart) runSignature(f);
+    if (searchPart) runSignature(f, CLASSIC_SEARCH);
+    if (strongPart) runSignature(f, STRONG_SEARCH);
     if (evaluatePart) runEvaluation(f);
     int status = 0;
     if (recordOnly)
@@ -322,7 +369,7 @@ int main(int argc, char** argv) {
     else if (check)
         status = checkRecords(f, argv[2]);
     else
-        printTable(f, perftPart, searchPart, evaluatePart);
+        printTable(f, perftPart, searchPart, evaluatePart, strongPart);
     fflush(table);
     return status;
 }

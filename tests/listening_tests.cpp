@@ -187,17 +187,18 @@ TEST_P(Listening, FourCoresListenAsOne) {
     ASSERT_NE(move, "");
     EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS * threads) << "processor seconds between ? and the move";
     EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), move.substr(5))) << move;
-    // The nodes to depth 6 of the initial position, on one thread and on four.
+    // The nodes to depth 12 of the initial position, on one thread and on
+    // four (deep enough for the helpers to have told their counts).
     std::smatch m;
     unsigned long nodes[2] = {0, 0};
     for (int run = 0; run < 2; run++) {
         e.send(run == 0 ? "cores 1" : "cores " + std::to_string(threads));
-        for (const char* line : {"new", "sd 6", "st 100", "go"}) e.send(line);
+        for (const char* line : {"new", "sd 12", "st 100", "go"}) e.send(line);
         const std::string answer = e.waitFor(isMove, 60);
         ASSERT_NE(answer, "");
         const std::vector<std::string> lines = e.linesSince(0);
         for (const std::string& l : lines)
-            if (std::regex_match(l, m, ThinkingLine) && m[1] == "6") nodes[run] = std::stoul(m[4]);
+            if (std::regex_match(l, m, ThinkingLine) && m[1] == "12") nodes[run] = std::stoul(m[4]);
         EXPECT_TRUE(contains(legalMoves(Initial), answer.substr(5))) << answer;
     }
     ASSERT_GT(nodes[0], 0u);

@@ -327,6 +327,68 @@ TEST_P(Uci, FixedDepthAsTheConsole) {
         EXPECT_EQ(m[2], "cp " + consoleScore);
         EXPECT_EQ(m[5], consoleMove);
         EXPECT_EQ(bestOf(line), consoleMove);
+        const std::string classicNodes = m[4];
+        // Without the option the strong search searches another tree.
+        e.send("setoption name Classic search value false");
+        e.send("ucinewgame");
+        best(std::string("position fen ") + fen, "go depth 6", &info);
+        ASSERT_FALSE(info.empty());
+        ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+        EXPECT_EQ(m[1], "6");
+        EXPECT_NE(m[4], classicNodes);
+    }
+}
+
+// The strong search collects the line its score stands for as it searches:
+// each iteration's line runs about as deep as the iteration. It is not read
+// back from the table, which other positions overwrite: in the smallest
+// table the classic search's lines from depth 7 on name one move.
+TEST_P(Uci, LinesAreWhole) {
+    LiveEngine& e = start();
+    e.send("setoption name Hash value 1");
+    std::vector<std::string> info;
+    best("position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8", "go depth 12", &info);
+    std::smatch m;
+    size_t checked = 0;
+    for (const std::string& l : info) {
+        ASSERT_TRUE(std::regex_match(l, m, InfoLine));
+        const int depth = std::stoi(m[1]);
+        if (depth < 5 || m[3].matched) continue;  // a lower bound names its move alone
+        std::istringstream moves(m[5].str() + m[6].str());
+        int length = 0;
+        for (std::string move; moves >> move;) length++;
+        EXPECT_GE(2 * length, depth) << l;
+        checked++;
+    }
+    EXPECT_GE(checked, 8u);
+}
+
+// Positions of one clearly best move (mates, forks, a skewer, captures that
+// win material) that the strong search finds within a node limit.
+TEST_P(Uci, TacticsFoundWithinANodeLimit) {
+    struct Case {
+        const char* fen;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},  // mate
+        {"6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", "b1b8"},                             // the back rank
+        {"1r4rk/6pp/7N/8/8/1Q6/6PP/6K1 w - - 0 1", "h6f7"},                             // smothered
+        {"r1b3k1/5ppp/8/8/8/8/1Q3PPP/3R2K1 w - - 0 1", "d1d8"},
+        {"r5k1/5ppp/8/8/8/8/1Q3PPP/1R4K1 w - - 0 1", "b2b8"},  // mate in two, the queen given
+        {"r3k2r/ppp2ppp/2n5/3N4/8/8/PPP2PPP/R3K2R w KQkq - 0 1", "d5c7"},  // fork of king and rook
+        {"4k3/8/q7/1N6/8/8/8/4K3 w - - 0 1", "b5c7"},                      // fork of king and queen
+        {"q7/8/8/3k4/8/7B/8/7K w - - 0 1", "h3g2"},                        // skewer
+        {"3r2k1/pp3ppp/8/8/8/8/PP1q1PPP/3R1RK1 w - - 0 1", "d1d2"},
+        {"r1b2rk1/pppp1ppp/8/4n3/2B5/8/PPP2PPP/R1B1R1K1 w - - 0 1", "e1e5"},
+        {"6k1/5ppp/4p3/8/1q6/8/5PPP/1Q4K1 w - - 0 1", "b1b4"},
+        {"4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "d2d5"},
+    };
+    LiveEngine& e = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        e.send("ucinewgame");
+        EXPECT_EQ(bestOf(best(std::string("position fen ") + c.fen, "go nodes 200000")), c.move);
     }
 }
 

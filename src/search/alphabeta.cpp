@@ -296,7 +296,15 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
         }
     }
 
-    if (!tableMove && depth > 3) tableMove = iidMove<Search>(board, pieces, side, depth - 3, ply, previousMove, n.alpha, n.beta);
+    if constexpr (Search::REDUCES_WITHOUT_TABLE_MOVE) {
+        // A node the table knows nothing of is likely less important than its
+        // depth says: a ply less (and no shallow search to find a first move,
+        // whose nodes would go uncounted).
+        if (!tableMove && depth >= INTERNAL_REDUCTION_DEPTH) n.depth = --depth;
+    } else {
+        if (!tableMove && depth > 3)
+            tableMove = iidMove<Search>(board, pieces, side, depth - 3, ply, previousMove, n.alpha, n.beta);
+    }
 
     int16_t cutScore = 0;
     if (tableMove) {

@@ -16,6 +16,7 @@ int searchThreads = 1;
 SearchProfile searchProfile = CLASSIC_SEARCH;
 bool clockDecides = false;
 bool moveTimeWhole = false;
+bool searchPlansTime = false;
 double npsEstimate = 100000.0;
 double measuredNps = 0.0;
 uint32_t nodeCount = 0;
@@ -42,6 +43,11 @@ int searchDeadlineMs = 0;
 bool searchHasShare = false;
 int searchShareEndMs = 0;
 bool searchShareWhole = false;
+// A search that plans its time: where its share is counted from, how long
+// it is, and the scale the root has set on it.
+int searchShareFromMs = 0;
+int searchShareMs = 0;
+double searchShareScale = 1.0;
 bool searchEnded = false;  // a checkpoint has ended the search
 // Written by whichever thread reads the front end's input, read by the search.
 std::atomic<bool> stopRequest{false};
@@ -79,6 +85,15 @@ void setDeadline(int fromMs, double seconds, int limitMs) {
     const double shareMs = seconds * 1000.0;
     const int share = shareMs < 0 ? 0 : shareMs > INT32_MAX / 2 ? INT32_MAX / 2 : int(shareMs);
     searchShareEndMs = fromMs + share;
+    searchShareMs = share;
+    // A search that plans its time ends by its hard limit only, and counts
+    // its share from its own start: thinking on the opponent's time before
+    // its clock came has spent part of it.
+    if (searchPlansTime && !searchShareWhole) {
+        searchShareFromMs = searchStartMs;
+        searchShareScale = 1.0;
+        if (searchHasDeadline) return;
+    }
     if (!searchHasDeadline || searchShareEndMs < searchDeadlineMs) {
         searchHasDeadline = true;
         searchDeadlineMs = searchShareEndMs;
@@ -108,8 +123,11 @@ bool iterationFits() {
     if (!clockDecides) return nodeBudget > nodeCount + 2 * elapsedSeconds * npsEstimate;
     if (!searchMayEnd || !searchHasShare || searchShareWhole) return true;
     const int now = clockMs();
+    if (searchPlansTime) return now - searchShareFromMs < PLANNED_ITERATION_START * searchShareScale * searchShareMs;
     return now + 2 * (now - searchStartMs) < searchShareEndMs;
 }
+
+void scaleTimeShare(double scale) { searchShareScale = scale; }
 
 bool searchMustEnd() {
     if (!searchHasCheckpoints) {
@@ -153,7 +171,7 @@ void resetSearchState() {
     searchMovesCount = 0;
     searchThreads = 1;
     searchProfile = CLASSIC_SEARCH;
-    clockDecides = moveTimeWhole = false;
+    clockDecides = moveTimeWhole = searchPlansTime = false;
     npsEstimate = 100000.0;
     measuredNps = 0.0;
     nodeCount = 0;

@@ -44,6 +44,15 @@ extern int searchThreads;
 // could make it run on).
 extern bool clockDecides;
 extern bool moveTimeWhole;
+// A search that plans its time (the strong profile's, set by the root):
+// when the clock decides, its share is a target, not an end. Only the hard
+// limit ends an iteration; between iterations the root scales the share
+// (scaleTimeShare) by how settled the search is, and begins another
+// iteration only while less than PLANNED_ITERATION_START of the scaled share
+// has passed since the search began.
+extern bool searchPlansTime;
+constexpr double PLANNED_ITERATION_START = 0.5;
+void scaleTimeShare(double scale);
 // A build may protect fewer (the fuzzing build: its nodes are slow).
 #ifndef TARNOK_FIRST_ITERATION_NODES
 #define TARNOK_FIRST_ITERATION_NODES (1 << 15)

@@ -30,7 +30,8 @@ struct ClassicChoices {
     static constexpr bool STRONG = false, ORDERS_QUIETS = false, DEFERS_LOSING_CAPTURES = false,
                           REDUCES_LATE_MOVES = false, PRUNES_FUTILE_MOVES = false, PRUNES_LOSING_CAPTURES = false,
                           ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
-                          BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false;
+                          BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false, PLANS_TIME = false,
+                          REDUCES_WITHOUT_TABLE_MOVE = false;
 };
 struct ClassicProfile : ClassicChoices {
     static constexpr bool MATES_FROM_NODE = false, PLAYS_SETTLED_MOVE = false;
@@ -55,6 +56,8 @@ enum StrongPiece {
     MATE_DISTANCE = 128,       // no line is searched that cannot beat a mate already found
     TABLE_BOUNDS = 256,        // upper bounds stored; no cut-offs from the table on the main line
     SHORT_REPETITION = 512,    // a position repeated once within the search is a draw
+    TIME_PLAN = 1024,          // the share of the clock scaled by how settled the search is
+    INTERNAL_REDUCTION = 2048, // a node without the table's move searched a ply shallower, no shallower search first
 };
 constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
 
@@ -71,6 +74,8 @@ struct StrongProfile {
     static constexpr bool PRUNES_MATE_DISTANCE = strongHas(MATE_DISTANCE);
     static constexpr bool BOUNDS_IN_TABLE = strongHas(TABLE_BOUNDS);
     static constexpr bool SHORT_REPETITIONS = strongHas(SHORT_REPETITION);
+    static constexpr bool PLANS_TIME = strongHas(TIME_PLAN);
+    static constexpr bool REDUCES_WITHOUT_TABLE_MOVE = strongHas(INTERNAL_REDUCTION);
 };
 
 // The profile the next searches run under; the console's unless a front end sets another.

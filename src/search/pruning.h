@@ -41,6 +41,10 @@ constexpr int LMR_DEPTH = 3;  // the least depth that reduces
 constexpr double LMR_BASE = 0.75, LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;
 
+// Internal reduction: from this depth on, a node without a move from the
+// table is searched a ply shallower.
+constexpr int INTERNAL_REDUCTION_DEPTH = 4;
+
 // Aspiration: from this depth on the root searches a window around the last
 // iteration's score, this many centipawns each way, widened (doubled) when
 // the score falls outside.

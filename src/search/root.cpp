@@ -216,6 +216,43 @@ INSTANTIATE_STRONG(HelperStrong)
 
 namespace {
 
+// The strong profile's time plan (searchPlansTime, search/limits.h): after
+// each iteration its share is scaled by how settled the search looks. A best
+// move that keeps changing asks for more time, and so does a falling score;
+// one that has stood for iterations asks for less. A start; the games of
+// docs/strength.md measured it.
+struct TimePlan {
+    Move best = 0;
+    int stable = 0;        // iterations the best move has stood
+    double changes = 0;    // its changes, each halved at every later iteration
+    int lastScore = 0;
+    bool scored = false;
+};
+constexpr int PLAN_FROM_DEPTH = 4;
+constexpr double STABLE_SCALE[6] = {1.25, 1.1, 1.0, 0.9, 0.8, 0.7};
+constexpr double CHANGE_WEIGHT = 0.5;
+constexpr double FALL_UNIT = 150.0;  // centipawns of fall that ask for the share once more
+constexpr double SCALE_LEAST = 0.4, SCALE_MOST = 2.5;
+
+void planTime(TimePlan& plan, int depth, Move best, int score) {
+    plan.changes /= 2;
+    if (sameMove(best, plan.best)) {
+        plan.stable++;
+    } else {
+        plan.best = best;
+        plan.stable = 0;
+        plan.changes += 1;
+    }
+    double fall = plan.scored && score < plan.lastScore ? (plan.lastScore - score) / FALL_UNIT : 0;
+    if (fall > 1) fall = 1;
+    plan.lastScore = score;
+    plan.scored = true;
+    if (depth < PLAN_FROM_DEPTH) return;
+    double scale = STABLE_SCALE[plan.stable < 5 ? plan.stable : 5] * (1 + CHANGE_WEIGHT * plan.changes) * (1 + fall);
+    scale = scale < SCALE_LEAST ? SCALE_LEAST : scale > SCALE_MOST ? SCALE_MOST : scale;
+    scaleTimeShare(scale);
+}
+
 // The iterations of the main search from depth 1, with or without helpers;
 // with helpers, the deepest finished iteration of any thread counts.
 struct Deepening {
@@ -227,6 +264,7 @@ template <class Search>
 Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
                  Move first) {
     Deepening d = {first, int16_t(-SCORE_INFINITE)};
+    TimePlan plan;
     HelperResult deeper;
     // A helper's finished iteration stands for the main search's, which goes
     // on from its depth and its move.
@@ -271,6 +309,7 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
             reportLine(depth, d.best, it.bestMove, false);
         first = it.bestMove;
         firstIterationFinished();
+        if constexpr (Search::PLANS_TIME) planTime(plan, depth, d.result, d.best);
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
         if (Search::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
     }
@@ -337,6 +376,7 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     if (searchMovesCount && !listed(list, count, first)) first = list[0];
 
     searchReport->searchStarted();
+    searchPlansTime = searchProfile == STRONG_SEARCH && StrongProfile::PLANS_TIME;
     armCheckpoints(timeLimitMs);
 
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;

@@ -20,6 +20,7 @@ struct HelperJob {
     Board board;
     PieceMap pieces;
     int side = 0, maxDepth = 0, extraDepth = 0, count = 0;
+    int number = 0;  // 1 for the first helper
     Move previousMove = 0, first = 0;
     Move list[MAX_MOVES];
     uint64_t history[HISTORY_CAPACITY];
@@ -44,6 +45,16 @@ void publishResult(int depth, const RootIteration& it) {
     if (depth > deepestResult.depth) deepestResult = {depth, it.bestMove, it.best};
 }
 
+// Helpers of the strong profile spread over the depths: helper n skips
+// every depth in blocks of 1 + (n - 1) / 2 depths, its own phase in them,
+// so that at any moment some thread works a ply or two beyond the main
+// search and their tables' entries reach where it has not been. With their
+// own killers and history they order their moves apart as well.
+bool skipsDepth(int helper, int depth) {
+    const int block = 1 + (helper - 1) / 2, phase = helper - 1;
+    return (depth + phase) / block % 2 != 0;
+}
+
 template <class Profile>
 void runHelper(HelperJob* job) {
     helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation};
@@ -54,6 +65,8 @@ void runHelper(HelperJob* job) {
     // search's next iterations cheaper, and those of a helper a ply ahead
     // reach where the main search has not been yet.
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
+        if constexpr (Profile::STRONG)
+            if (depth > 1 && skipsDepth(job->number, depth)) continue;
         using Helper = Searcher<HelperThread, Profile>;
         RootIteration it;
         if constexpr (Profile::STRONG)
@@ -129,7 +142,10 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
         memcpy(job.list, list, sizeof(Move) * size_t(count));
         job.side = side;
         job.maxDepth = maxDepth;
-        job.extraDepth = i % 2 == 0 ? 1 : 0;  // the first helper, and every other one, a ply deeper
+        // The classic profile's helpers: the first, and every other one, a
+        // ply deeper; the strong profile's skip depths instead (skipsDepth).
+        job.extraDepth = Profile::STRONG ? 0 : i % 2 == 0 ? 1 : 0;
+        job.number = i + 1;
         job.count = count;
         job.previousMove = previousMove;
         job.first = first;
