@@ -31,7 +31,8 @@ struct ClassicChoices {
                           REDUCES_LATE_MOVES = false, PRUNES_FUTILE_MOVES = false, PRUNES_LOSING_CAPTURES = false,
                           ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
                           BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false, PLANS_TIME = false,
-                          REDUCES_WITHOUT_TABLE_MOVE = false;
+                          REDUCES_WITHOUT_TABLE_MOVE = false, ORDERS_BY_COUNTER = false, REDUCES_BY_HISTORY = false,
+                          TAPERED_EVALUATION = false;
 };
 struct ClassicProfile : ClassicChoices {
     static constexpr bool MATES_FROM_NODE = false, PLAYS_SETTLED_MOVE = false;
@@ -58,6 +59,9 @@ enum StrongPiece {
     SHORT_REPETITION = 512,    // a position repeated once within the search is a draw
     TIME_PLAN = 1024,          // the share of the clock scaled by how settled the search is
     INTERNAL_REDUCTION = 2048, // a node without the table's move searched a ply shallower, no shallower search first
+    COUNTER_MOVES = 4096,      // the quiet move that last refuted the opponent's move is tried after the killers
+    HISTORY_REDUCTIONS = 8192, // late move reductions smaller for a good history, larger for a bad one
+    PHASED_EVALUATION = 16384, // the tapered evaluation (eval/tapered.h) in place of the classic one
 };
 constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
 
@@ -76,6 +80,9 @@ struct StrongProfile {
     static constexpr bool SHORT_REPETITIONS = strongHas(SHORT_REPETITION);
     static constexpr bool PLANS_TIME = strongHas(TIME_PLAN);
     static constexpr bool REDUCES_WITHOUT_TABLE_MOVE = strongHas(INTERNAL_REDUCTION);
+    static constexpr bool ORDERS_BY_COUNTER = strongHas(COUNTER_MOVES);
+    static constexpr bool REDUCES_BY_HISTORY = strongHas(HISTORY_REDUCTIONS);
+    static constexpr bool TAPERED_EVALUATION = strongHas(PHASED_EVALUATION);
 };
 
 // The profile the next searches run under; the console's unless a front end sets another.

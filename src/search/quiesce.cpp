@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/evaluation.h"
 #include "search/ordering.h"
 #include "search/profile.h"
 #include "search/search.h"
@@ -20,7 +21,8 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
     // The incremental score stands in for the full evaluation when it lies far
     // outside the window; near it, or in check, only evaluate will do.
     int16_t s = fromSide(side, int(int64_t(board[BOARD_SCORE])));
-    if (check || (alpha - 400 <= s && s < beta + 400)) s = fromSide(side, evaluate(board, pieces, side, check, ply));
+    if (check || (alpha - 400 <= s && s < beta + 400))
+        s = fromSide(side, evaluateFor<Search>(board, pieces, side, check, ply));
     if (!check) {
         if (s >= beta) return beta;
         if (s >= alpha) alpha = s;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "eval/pawns.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
@@ -28,6 +29,7 @@ struct HelperJob {
     std::thread thread;
     OrderingState ordering;
     PrincipalVariation variation;
+    PawnTable pawnTable;
 };
 
 // Helpers of the running search, kept (with their 64 KB histories) for the next.
@@ -57,7 +59,7 @@ bool skipsDepth(int helper, int depth) {
 
 template <class Profile>
 void runHelper(HelperJob* job) {
-    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation};
+    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation, &job->pawnTable};
     if constexpr (Profile::STRONG) refreshOrdering(job->ordering);
     Move first = job->first;
     int guess = 0;

@@ -41,6 +41,7 @@ struct HelperThread {
 
 struct OrderingState;        // search/ordering.h
 struct PrincipalVariation;   // search/pv.h
+struct PawnTable;            // eval/pawns.h
 
 // A helper's own part of what the globals hold for the main search.
 struct HelperState {
@@ -52,8 +53,9 @@ struct HelperState {
     std::atomic<uint64_t>* published;  // where the main search reads that sum
     OrderingState* ordering;           // the strong profile's killers and history
     PrincipalVariation* variation;     // and its line
+    PawnTable* pawnTable;              // and its pawn structures
 };
-inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr};
+inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
 
 // At a helper's checkpoint: publishes its node count, and true once the main
 // search has ended (and from then on).

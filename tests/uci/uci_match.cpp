@@ -10,8 +10,10 @@
 // moves in 30 s, again for every 40 moves, sent as movestogo). Games
 // alternate colours and go through the openings (built-in lines from the
 // initial position, or those of FILE, one a line: a FEN or "startpos", and
-// "moves ..." after it if any), each opening with both colours. With -o the games go to DIR/games.pgn, and every line each engine
-// read and printed, with its time, to DIR/game-N.log.
+// "moves ..." after it if any), each opening with both colours. With -o the
+// games go to DIR/games.pgn (and one a line, result, start and moves, to
+// DIR/games.txt), and every line each engine read and printed, with its
+// time, to DIR/game-N.log.
 //
 // The exchange is the protocol's own: uci ... uciok (lines an engine prints
 // before it answers are passed over unless --quiet-start forbids them), the
@@ -707,6 +709,15 @@ int main(int argc, char** argv) {
     if (!settings.directory.empty()) {
         std::ofstream out(settings.directory + "/games.pgn");
         out << pgn;
+        // The same games one a line, for tools that read moves rather than
+        // PGN (the evaluation's tuner): the result, the start, the moves.
+        std::ofstream lines(settings.directory + "/games.txt");
+        for (const GameRecord& g : games) {
+            if (g.result == "*") continue;
+            lines << g.result << " " << (g.game.startFen.empty() ? "startpos" : "fen " + g.game.startFen);
+            if (!g.game.moves.empty()) lines << " moves " << words(g.game.moves);
+            lines << "\n";
+        }
     }
     auto least = [&](int e) { return leastLeft[e] > 1e17 ? std::string("-") : formatMs(leastLeft[e]); };
     // Engine 1's Elo difference from its score p, -400 log10(1/p - 1), with a

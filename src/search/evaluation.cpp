@@ -1,0 +1,3 @@
+#include "search/evaluation.h"
+
+PawnTable mainPawnTable;
