@@ -291,6 +291,38 @@ TEST_P(Listening, ALineIsReadWhole) {
     EXPECT_EQ(said[0], "Error (line too long): name");
 }
 
+// In analysis, exclude leaves a root move out and include brings it back;
+// include all brings every move back. Each starts the analysis again, from
+// depth 1: the lines from there on are the new analysis's.
+TEST_P(Listening, ExcludeAndIncludeShapeTheAnalysis) {
+    LiveEngine& e = start();
+    for (const char* line : {"new", "post", "setboard 4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "analyze"}) e.send(line);
+    auto movesAfter = [&](const std::string& command) {
+        const size_t from = e.mark();
+        if (!command.empty()) e.send(command);
+        e.readFor(0.8);
+        std::vector<std::string> moves;
+        bool restarted = command.empty();
+        std::smatch m;
+        for (const std::string& l : e.linesSince(from))
+            if (std::regex_match(l, m, ThinkingLine)) {
+                restarted = restarted || m[1] == "1";
+                if (restarted) moves.push_back(m[5]);
+            }
+        return moves;
+    };
+    std::vector<std::string> moves = movesAfter("");
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), "d2d5");  // the queen
+    moves = movesAfter("exclude d2d5");
+    ASSERT_FALSE(moves.empty());
+    for (const std::string& move : moves) EXPECT_NE(move, "d2d5");
+    moves = movesAfter("include all");
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), "d2d5");
+    e.send("exit");
+}
+
 // A mate found in one search and met again in the next is as far as it
 // really is: the table keeps it counted from the node that found it.
 TEST_P(Listening, MateDistancesHoldAcrossSearches) {

@@ -25,7 +25,7 @@
 namespace {
 
 const std::string Move = "[a-h][1-8][a-h][1-8][qrbn]?";
-const std::regex InfoLine("info depth (\\d+) score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
+const std::regex InfoLine("info depth (\\d+)(?: seldepth \\d+)? score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
                           "hashfull \\d+ pv (" + Move + ")((?: " + Move + ")*)");
 bool isInfo(const std::string& line) { return std::regex_match(line, InfoLine); }
 bool isBestMove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
@@ -102,6 +102,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name Classic search type check default false",
+        "option name MultiPV type spin default 1 min 1 max 32",
         "option name BookFile type string default <empty>",
         "uciok"};
     EXPECT_EQ(e.lines(), expected);
@@ -361,6 +362,63 @@ TEST_P(Uci, LinesAreWhole) {
         checked++;
     }
     EXPECT_GE(checked, 8u);
+}
+
+// Several lines: each iteration gives the best moves in order, each with its
+// own score and line, and bestmove is the first.
+TEST_P(Uci, MultiPvGivesTheBestLinesInOrder) {
+    LiveEngine& e = start();
+    e.send("setoption name MultiPV value 3");
+    const size_t from = e.mark();
+    const std::string line =
+        best("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "go depth 8");
+    EXPECT_EQ(bestOf(line), "h5f7");
+    const std::regex Numbered("info depth 8 seldepth \\d+ multipv (\\d) score (cp|mate) (-?\\d+) .* pv (" + Move + ").*");
+    std::vector<std::string> moves;
+    std::vector<int> scores;
+    std::smatch m;
+    for (const std::string& l : e.linesSince(from))
+        if (std::regex_match(l, m, Numbered)) {
+            EXPECT_EQ(std::stoi(m[1]), int(moves.size()) + 1) << l;
+            moves.push_back(m[4]);
+            scores.push_back(m[2] == "mate" ? 100000 - std::stoi(m[3]) : std::stoi(m[3]));
+        }
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[0], "h5f7");
+    EXPECT_NE(moves[1], moves[2]);
+    EXPECT_NE(moves[1], moves[0]);
+    EXPECT_GE(scores[0], scores[1]);
+    EXPECT_GE(scores[1], scores[2]);
+}
+
+// go mate N ends as soon as it has found a mate in N or fewer, with the
+// mating move; where there is none, by its depth.
+TEST_P(Uci, GoMateEndsWithTheMate) {
+    start();
+    struct Case {
+        const char* fen;
+        const char* mate;
+        const char* move;  // "" where there is no mate to find
+    };
+    const Case cases[] = {
+        {"r5k1/5ppp/8/8/8/8/1Q3PPP/1R4K1 w - - 0 1", "2", "b2b8"},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "2", "a1a8"},
+        {"2r3k1/5ppp/8/8/8/8/Q4PPP/3R2K1 w - - 0 1", "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        std::vector<std::string> info;
+        const std::string line = best(std::string("position fen ") + c.fen, std::string("go mate ") + c.mate, &info);
+        ASSERT_NE(line, "");
+        if (*c.move) {
+            EXPECT_EQ(bestOf(line), c.move);
+        } else {
+            ASSERT_FALSE(info.empty());
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
+            EXPECT_EQ(m[2].str().rfind("mate", 0), std::string::npos) << info.back();
+        }
+    }
 }
 
 // Positions of one clearly best move (mates, forks, a skewer, captures that

@@ -128,6 +128,7 @@ const std::string FeatureLines =
     "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=1\n"
+    "feature exclude=1\n"
     "feature colors=0\n"
     "feature reuse=1\n"
     "feature san=0\n"
@@ -137,6 +138,7 @@ const std::string FeatureLines =
     "feature option=\"Use Book -check 1\"\n"
     "feature option=\"Classic search -check 0\"\n"
     "feature option=\"Book File -file \"\n"
+    "feature option=\"MultiPV -spin 1 1 32\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
 
@@ -371,7 +373,8 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
     } else if (word == "option") {
         const std::string name = command.substr(7, command.find('=') == std::string::npos ? std::string::npos
                                                                                          : command.find('=') - 7);
-        if (name != "Use Book" && name != "Book File" && name != "Clear Hash" && name != "Classic search")
+        if (name != "Use Book" && name != "Book File" && name != "Clear Hash" && name != "Classic search" &&
+            name != "MultiPV")
             c.expect("Error (unknown option): " + name + "\n");
     } else if (word == "quit") {
         return false;

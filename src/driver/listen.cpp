@@ -52,6 +52,22 @@ uint64_t analysedKey = 0;
 int analysedPly = -1;
 bool analysisComplete = false;
 
+// The root moves analysis leaves out (exclude, include), for the position
+// they were named in; any other position has none left out.
+Move excludedMoves[MAX_MOVES];
+int excludedCount = 0;
+uint64_t excludedKey = 0;
+int excludedPly = -1;
+
+// The exclusions of the game position as it stands (none after it has changed).
+void keepExclusionsOfThisPosition() {
+    const uint64_t key = positionKey(gameBoard, sideToMove, lastMove);
+    if (key == excludedKey && gamePly == excludedPly) return;
+    excludedCount = 0;
+    excludedKey = key;
+    excludedPly = gamePly;
+}
+
 Position gamePosition() {
     Position p;
     memcpy(p.board, gameBoard, sizeof p.board);
@@ -218,7 +234,27 @@ bool analyse() {
     searchDepth = DEFAULT_SEARCH_DEPTH;
     analysedKey = positionKey(gameBoard, sideToMove, lastMove);
     analysedPly = gamePly;
+    // The moves not left out are the root's; with every move left out there
+    // is nothing to analyse.
+    keepExclusionsOfThisPosition();
+    searchMovesCount = 0;
+    if (excludedCount) {
+        Move legal[MAX_MOVES];
+        const int count = generateMoves(gameBoard, gamePieces, legal, sideToMove, lastMove);
+        for (int i = 0; i < count; i++) {
+            bool out = false;
+            for (int j = 0; j < excludedCount && !out; j++) out = sameMove(legal[i], excludedMoves[j]);
+            if (!out) searchMovesOnly[searchMovesCount++] = legal[i];
+        }
+        if (searchMovesCount == 0) {
+            searchDepth = depthLimit;
+            bookEnabled = bookInUse;
+            analysisComplete = true;
+            return true;
+        }
+    }
     thinkAs(ANALYSING);
+    searchMovesCount = 0;
     searchDepth = depthLimit;
     bookEnabled = bookInUse;
     // A search that spent even its endless budget starts again; one that ran
@@ -297,6 +333,9 @@ void resetListening() {
     analysedKey = 0;
     analysedPly = -1;
     analysisComplete = false;
+    excludedCount = 0;
+    excludedKey = 0;
+    excludedPly = -1;
 }
 
 void thinkOnWhileIdle() {
@@ -332,6 +371,29 @@ void analyzeCommand(const char*) {
 }
 
 void exitCommand(const char*) { analysisMode = false; }
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all": the root
+// moves analysis considers, in this position; the analysis starts again.
+void excludeCommand(const char* line) {
+    keepExclusionsOfThisPosition();
+    char word[256] = "", move[256] = "";
+    if (sscanf(line, "%255s %255s", word, move) != 2) return;
+    const bool exclude = strcmp(word, "exclude") == 0;
+    analysisComplete = false;
+    if (strcmp(move, "all") == 0) {
+        excludedCount = exclude ? generateMoves(gameBoard, gamePieces, excludedMoves, sideToMove, lastMove) : 0;
+        return;
+    }
+    const Move m = legalUserMove(move);
+    if (!m) {
+        printf("Illegal move: %s\n", move);
+        return;
+    }
+    int at = 0;
+    while (at < excludedCount && !sameMove(excludedMoves[at], m)) at++;
+    if (exclude && at == excludedCount) excludedMoves[excludedCount++] = m;
+    if (!exclude && at < excludedCount) excludedMoves[at] = excludedMoves[--excludedCount];
+}
 void hardCommand(const char*) { ponderingOn = true; }
 void easyCommand(const char*) { ponderingOn = false; }
 

@@ -53,6 +53,8 @@ void resetListening();
 void statusCommand(const char* line);
 void analyzeCommand(const char* line);
 void exitCommand(const char* line);
+// exclude and include: the root moves of analysis (feature exclude=1).
+void excludeCommand(const char* line);
 void hardCommand(const char* line);
 void easyCommand(const char* line);
 void hintCommand(const char* line);

@@ -125,6 +125,7 @@ const char* const XboardFeatures =
     "feature smp=1\n"
     "feature sigint=0\n"
     "feature analyze=1\n"
+    "feature exclude=1\n"
     "feature colors=0\n"
     "feature reuse=1\n"
     "feature san=0\n"
@@ -140,6 +141,7 @@ void xboardProtoverCommand(const char*) {
     printf("feature option=\"Use Book -check %d\"\n", bookEnabled ? 1 : 0);
     printf("feature option=\"Classic search -check %d\"\n", classicSearchChosen() ? 1 : 0);
     printf("feature option=\"Book File -file %s\"\n", bookPath());
+    printf("feature option=\"MultiPV -spin %d 1 %d\"\n", searchLines, MAX_SEARCH_LINES);
     printf("feature option=\"Clear Hash -button\"\n");
     printf("feature done=1\n");
     fflush(stdout);
@@ -162,6 +164,8 @@ void optionCommand(const char* line) {
         bookEnabled = atoi(value) != 0;
     } else if (named("Classic search") && equals) {
         chooseClassicSearch(atoi(value) != 0);
+    } else if (named("MultiPV") && equals) {
+        searchLines = std::clamp(atoi(value), 1, MAX_SEARCH_LINES);
     } else if (named("Book File") && equals) {
         if (!value[0]) {
             closeBook();
@@ -248,6 +252,8 @@ const Command XboardCommands[] = {
     {"quit", EXACT, xboardQuitCommand},
     {"analyze", EXACT, analyzeCommand},
     {"exit", EXACT, exitCommand},
+    {"exclude", EXACT, excludeCommand},
+    {"include", EXACT, excludeCommand},
     {".", EXACT, statusCommand},
     {"hard", EXACT, hardCommand},
     {"easy", EXACT, easyCommand},

@@ -70,6 +70,7 @@ void printOptions() {
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default true\n");
     printf("option name Classic search type check default false\n");
+    printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_SEARCH_LINES);
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
 }
 
@@ -117,6 +118,13 @@ void setOption(const std::vector<std::string>& words) {
             return;
         }
         searchThreads = int(number);
+    } else if (sameWord(name, "MultiPV")) {
+        if (!haveValue || !readNumber(value, &number) || number < 1 || number > MAX_SEARCH_LINES ||
+            number != int(number)) {
+            printf("info string MultiPV takes a whole number from 1 to %d\n", MAX_SEARCH_LINES);
+            return;
+        }
+        searchLines = int(number);
     } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook") || sameWord(name, "Classic search")) {
         if (!haveValue || !readCheck(value, &flag)) {
             printf("info string %s takes true or false\n", name.c_str());
@@ -203,6 +211,8 @@ void printInfoLine(const SearchLine& line) {
     const int count = line.failHigh ? 1 : searchedLine(line, moves, SHOWN);
     const double seconds = line.seconds;
     printf("info depth %d ", line.depth);
+    if (line.selDepth > 0) printf("seldepth %d ", line.selDepth);
+    if (line.multipv > 0) printf("multipv %d ", line.multipv);
     printScore(line.score);
     printf("%s nodes %llu nps %llu time %d hashfull %d pv", line.failHigh ? " lowerbound" : "",
            (unsigned long long)line.nodes, (unsigned long long)(seconds > 0 ? line.nodes / seconds : 0),
@@ -244,6 +254,10 @@ bool stopAsked = false;
 // A line that came during the search and needs it ended (a new position,
 // another go): carried out once the best move has been given.
 std::string lineAfterSearch;
+
+// The longest mate go mate looks for, and how much deeper than its plies.
+constexpr int MAX_MATE_MOVES = 40;
+constexpr int MATE_SEARCH_EXTRA_PLIES = 3;
 
 // Sets the clock for the side to move; false when go gave no time at all.
 bool startClock(const GoClock& c) {
@@ -309,7 +323,25 @@ bool considerLine(const std::string& line) {
     return false;
 }
 
+// After the first second of a search, a few times a second: the root move
+// at hand, so that the front end shows what the engine is thinking about.
+constexpr int CURRENT_MOVE_AFTER_MS = 1000, CURRENT_MOVE_EVERY_MS = 250;
+int currentMoveShownMs = 0;
+
+void showCurrentMove() {
+    const int now = clockMs();
+    if (now - searchStartMs < CURRENT_MOVE_AFTER_MS || now - currentMoveShownMs < CURRENT_MOVE_EVERY_MS) return;
+    const SearchProgress p = searchProgress;
+    if (!p.move || p.depth < 1) return;
+    currentMoveShownMs = now;
+    char text[6];
+    moveText(p.move, text);
+    printf("info depth %d currmove %s currmovenumber %d\n", p.depth, text, p.movesSearched + 1);
+    fflush(stdout);
+}
+
 void listenWhileThinking() {
+    showCurrentMove();
     if (!inputWaiting()) return;
     lineKept = false;
     if (visitWaitingLines(considerLine)) quitNow();
@@ -362,7 +394,7 @@ void printBestMove(Move best) {
 
 void goCommand(const std::vector<std::string>& words) {
     GoClock clock;
-    int depth = 0;
+    int depth = 0, mate = 0;
     double nodes = 0, number = 0;
     bool infinite = false, ponder = false;
     searchMovesCount = 0;
@@ -389,9 +421,14 @@ void goCommand(const std::vector<std::string>& words) {
             else if (w == "movetime") clock.moveTime = number;
             else if (w == "depth") depth = number >= 1 ? int(number < MAX_ITERATION_DEPTH ? number : MAX_ITERATION_DEPTH) : 1;
             else if (w == "nodes") nodes = number >= 1 ? number : 1;
+            else if (w == "mate") mate = number >= 1 ? int(number < MAX_MATE_MOVES ? number : MAX_MATE_MOVES) : 1;
             else i--;
         }
     }
+    // A mate in N moves lies 2N - 1 plies deep; the search goes a little
+    // deeper to see it through its reductions, and no deeper unless told.
+    if (mate && !depth) depth = 2 * mate + MATE_SEARCH_EXTRA_PLIES;
+    mateSearchMoves = mate;
     searchDepth = depth ? depth : DEFAULT_SEARCH_DEPTH;
     // A limit already set (a harness's) holds together with the front end's.
     const double standingLimit = nodeLimit;
@@ -406,13 +443,15 @@ void goCommand(const std::vector<std::string>& words) {
     }
     // The book answers the engine's own move, not an analysis or a ponder.
     const int bookInUse = bookEnabled;
-    bookEnabled = ownBook && searchKind == TIMED;
+    bookEnabled = ownBook && searchKind == TIMED && !mate;
     stopAsked = false;
     searchStarted = false;
+    currentMoveShownMs = 0;
     clearStopRequest();
     const Decision answer = think();
     bookEnabled = bookInUse;
     nodeLimit = standingLimit;
+    mateSearchMoves = 0;
     searchMovesCount = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
     if (inputThread && (searchKind == ENDLESS || searchKind == PONDERING)) waitForTheAskedMove();

@@ -224,6 +224,8 @@ template <class Search>
 int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                    int16_t beta, int countNodes, int allowNull, uint64_t key, int check, bool pvNode) {
     const int distance = ply - gamePly;
+    if constexpr (Search::IS_MAIN)
+        if (distance > searchSelDepth) searchSelDepth = distance;
     if constexpr (Search::PRUNES_MATE_DISTANCE) {
         // No line from here can do better than mating at once, nor worse than being mated now.
         if (alpha < -MATE_SCORE + distance) alpha = int16_t(-MATE_SCORE + distance);

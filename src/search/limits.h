@@ -28,6 +28,17 @@ extern int searchMovesCount;
 // Threads the next search runs on (search/threads.h); 1, the main search
 // alone, unless a front end sets more.
 extern int searchThreads;
+// Lines the strong profile's root reports at each iteration (MultiPV), best
+// first: the best, then the best of the other moves, and so on; 1 unless a
+// front end sets more. The move played is the first line's.
+constexpr int MAX_SEARCH_LINES = 32;
+extern int searchLines;
+// A mate search (UCI's go mate): the search ends as soon as an iteration has
+// found a mate in at most this many moves; 0 for any other search.
+extern int mateSearchMoves;
+// The farthest from the root the strong profile's main search has gone
+// (a front end's seldepth).
+extern int searchSelDepth;
 
 // How time ends a search. The console engine turns its time into a node
 // budget with the speed it measured: the search ends when it has counted that

@@ -22,6 +22,8 @@ struct SearchLine {
     // read the line the table expects.
     const Move* line = nullptr;
     int lineLength = 0;
+    int multipv = 0;   // the line's rank among several (searchLines), 0 when the search gives one
+    int selDepth = 0;  // the farthest the strong profile's main search has gone from the root, 0 if not kept
 };
 
 struct SearchReport {

@@ -1,6 +1,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
+#include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/profile.h"
 #include "search/pruning.h"
@@ -18,10 +19,11 @@ void measureElapsed() {
 }
 
 // Measures the time taken and hands the line to the front end's report.
-void reportLine(int depth, int score, Move move, bool failHigh, const Move* line = nullptr, int lineLength = 0) {
+void reportLine(int depth, int score, Move move, bool failHigh, const Move* line = nullptr, int lineLength = 0,
+                int multipv = 0) {
     measureElapsed();
-    searchReport->lineFound(
-        SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds, line, lineLength});
+    searchReport->lineFound(SearchLine{depth, score, move, failHigh, searchNodeTotal(), elapsedSeconds, line,
+                                       lineLength, multipv, searchSelDepth});
 }
 
 bool listed(const Move* list, int count, Move m) {
@@ -126,7 +128,8 @@ namespace {
 // the best move's.
 template <class Search>
 RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
-                             int count, Move first, int alpha, int beta) {
+                             int count, Move first, int alpha, int beta, const Move* skip = nullptr,
+                             int skipCount = 0) {
     const uint64_t rootKey = board[BOARD_KEY];
     PrincipalVariation& pv = threadVariation<Search>();
     constexpr bool reports = Search::IS_MAIN;
@@ -142,6 +145,7 @@ RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int de
             continue;
         }
         const Move m = j < 0 ? first : list[j];
+        if (skipCount && listed(skip, skipCount, m)) continue;
         if (reports) searchProgress.move = m;
         makeMove(board, pieces, m, side, 1, previousMove);
         pv.length[1] = 0;
@@ -206,6 +210,49 @@ RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, i
         if (alpha == -SCORE_INFINITE && beta == SCORE_INFINITE && it.best <= -SCORE_INFINITE) return it;
     }
 }
+
+namespace {
+
+// The lines of a strong iteration with several (searchLines, the main search
+// only): the best line as one line would be, then each next the best of the
+// root moves the lines before have not taken, with the whole window.
+struct FoundLine {
+    Move move;
+    int16_t score;
+    Move line[PV_PLIES + 1];
+    int length;
+};
+FoundLine foundLines[MAX_SEARCH_LINES];
+
+template <class Search>
+int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
+                         int count, Move first, int guess, RootIteration* best) {
+    const int wanted = searchLines < count ? searchLines : count;
+    Move taken[MAX_SEARCH_LINES];
+    int found = 0;
+    for (; found < wanted; found++) {
+        RootIteration it;
+        if (found == 0) {
+            it = strongRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first, guess);
+            *best = it;
+        } else {
+            // The first move of the pass: the best of the rest, in the list's order.
+            Move start = 0;
+            for (int i = 0; i < count && !start; i++)
+                if (!listed(taken, found, list[i])) start = list[i];
+            it = strongRootPass<Search>(board, pieces, side, depth, previousMove, list, count, start, -SCORE_INFINITE,
+                                        SCORE_INFINITE, taken, found);
+        }
+        if (threadAborted<Search>() || !it.settled) break;
+        FoundLine& f = foundLines[found];
+        f = {it.bestMove, it.best, {}, mainVariation.length[0]};
+        for (int i = 0; i < f.length; i++) f.line[i] = mainVariation.line[0][i];
+        taken[found] = it.bestMove;
+    }
+    return found;
+}
+
+}  // namespace
 
 #define INSTANTIATE_STRONG(Search)                                                                              \
     template RootIteration strongRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, \
@@ -279,11 +326,17 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         // twice what the search has taken so far.
         if (!iterationFits()) break;
         if constexpr (Search::SHARES_TABLE) beginLeadIteration(depth);
-        RootIteration it;
-        if constexpr (Search::STRONG)
-            it = strongRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first, d.best);
-        else
+        RootIteration it = {int16_t(-SCORE_INFINITE), first, false};
+        int lines = 1;
+        if constexpr (Search::STRONG) {
+            if (searchLines > 1)
+                lines = strongLinesIteration<Search>(board, pieces, side, depth, previousMove, list, count, first,
+                                                     d.best, &it);
+            else
+                it = strongRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first, d.best);
+        } else {
             it = searchRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first);
+        }
         if (Search::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
             // A helper has finished this depth or a deeper one first.
             leadAbandoned = 0;
@@ -303,13 +356,21 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         }
         d = {it.bestMove, it.best};
         sortMoves(list, count);
-        if constexpr (Search::STRONG)
-            reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
-        else
+        if constexpr (Search::STRONG) {
+            if (searchLines > 1)
+                for (int k = 0; k < lines; k++)
+                    reportLine(depth, foundLines[k].score, foundLines[k].move, false, foundLines[k].line,
+                               foundLines[k].length, k + 1);
+            else
+                reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
+        } else {
             reportLine(depth, d.best, it.bestMove, false);
+        }
         first = it.bestMove;
         firstIterationFinished();
         if constexpr (Search::PLANS_TIME) planTime(plan, depth, d.result, d.best);
+        // A mate search ends as soon as it has found a mate short enough.
+        if (mateSearchMoves && mateMoves(d.best) > 0 && mateMoves(d.best) <= mateSearchMoves) break;
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
         if (Search::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
     }
@@ -341,6 +402,7 @@ Deepening deepenAs(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Mo
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
     const uint64_t rootKey = board[BOARD_KEY];
     nodeCount = 0;
+    searchSelDepth = 0;
     resetHelpers();
     searchStartMs = clockMs();
     // When the clock decides, only a node limit counts nodes.
