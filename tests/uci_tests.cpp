@@ -103,6 +103,8 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name OwnBook type check default true",
         "option name Classic search type check default false",
         "option name MultiPV type spin default 1 min 1 max 32",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2500 min 1000 max 2500",
         "option name BookFile type string default <empty>",
         "uciok"};
     EXPECT_EQ(e.lines(), expected);
@@ -422,13 +424,12 @@ TEST_P(Uci, GoMateEndsWithTheMate) {
 }
 
 // Positions of one clearly best move (mates, forks, a skewer, captures that
-// win material) that the strong search finds within a node limit.
-TEST_P(Uci, TacticsFoundWithinANodeLimit) {
-    struct Case {
-        const char* fen;
-        const char* move;
-    };
-    const Case cases[] = {
+// win material).
+struct Tactic {
+    const char* fen;
+    const char* move;
+};
+const Tactic Tactics[] = {
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},  // mate
         {"6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", "b1b8"},                             // the back rank
         {"1r4rk/6pp/7N/8/8/1Q6/6PP/6K1 w - - 0 1", "h6f7"},                             // smothered
@@ -441,13 +442,44 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
         {"r1b2rk1/pppp1ppp/8/4n3/2B5/8/PPP2PPP/R1B1R1K1 w - - 0 1", "e1e5"},
         {"6k1/5ppp/4p3/8/1q6/8/5PPP/1Q4K1 w - - 0 1", "b1b4"},
         {"4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "d2d5"},
-    };
+};
+
+// The strong search finds each within a node limit.
+TEST_P(Uci, TacticsFoundWithinANodeLimit) {
     LiveEngine& e = start();
-    for (const Case& c : cases) {
+    for (const Tactic& c : Tactics) {
         SCOPED_TRACE(c.fen);
         e.send("ucinewgame");
         EXPECT_EQ(bestOf(best(std::string("position fen ") + c.fen, "go nodes 200000")), c.move);
     }
+}
+
+// A strength a person can choose: the rating's range is the option's; at
+// the lowest rating the engine plays the best move of those positions less
+// often than at full strength (its random choices start from the same seed
+// in every engine, so the count is the same every run).
+TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
+    LiveEngine& e = start();
+    e.send("setoption name UCI_Elo value 999");
+    e.send("setoption name UCI_Elo value 2501");
+    e.send("isready");
+    ASSERT_NE(e.waitForPrefix("readyok"), "");
+    int refusals = 0;
+    for (const std::string& l : e.lines()) refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2500";
+    EXPECT_EQ(refusals, 2);
+    int found[2] = {0, 0};
+    for (int limited = 0; limited < 2; limited++) {
+        e.send(std::string("setoption name UCI_LimitStrength value ") + (limited ? "true" : "false"));
+        e.send("setoption name UCI_Elo value 1000");
+        for (int round = 0; round < 2; round++)
+            for (const Tactic& c : Tactics) {
+                e.send("ucinewgame");
+                found[limited] += bestOf(best(std::string("position fen ") + c.fen, "go wtime 5000 btime 5000")) == c.move;
+            }
+    }
+    const int tried = 2 * int(sizeof Tactics / sizeof Tactics[0]);
+    EXPECT_EQ(found[0], tried);
+    EXPECT_LT(found[1], found[0] * 3 / 4);
 }
 
 TEST_P(Uci, EveryKindOfGo) {

@@ -139,6 +139,7 @@ const std::string FeatureLines =
     "feature option=\"Classic search -check 0\"\n"
     "feature option=\"Book File -file \"\n"
     "feature option=\"MultiPV -spin 1 1 32\"\n"
+    "feature option=\"Strength (Elo) -spin 2500 1000 2500\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
 
@@ -374,7 +375,7 @@ bool readCommand(Cursor& c, Game& g, Reply& r, const std::string& command) {
         const std::string name = command.substr(7, command.find('=') == std::string::npos ? std::string::npos
                                                                                          : command.find('=') - 7);
         if (name != "Use Book" && name != "Book File" && name != "Clear Hash" && name != "Classic search" &&
-            name != "MultiPV")
+            name != "MultiPV" && name != "Strength (Elo)")
             c.expect("Error (unknown option): " + name + "\n");
     } else if (word == "quit") {
         return false;

@@ -19,6 +19,7 @@
 #include "engine/game.h"
 #include "engine/lines.h"
 #include "engine/rules.h"
+#include "engine/strength.h"
 #include "search/limits.h"
 #include "search/report.h"
 #include "search/threads.h"
@@ -308,7 +309,8 @@ Decision thinkAs(SearchKind kind) {
     searchCancelled = false;
     searchRoot = gamePosition();
     clearStopRequest();
-    const Decision answer = think();
+    // The engine's own moves at the strength the user chose; analysis and pondering at its full strength.
+    const Decision answer = kind == THINKING ? thinkAtStrength() : think();
     searching = false;
     return answer;
 }

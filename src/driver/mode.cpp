@@ -15,6 +15,7 @@
 #include "driver/selftest.h"
 #include "driver/thinking.h"
 #include "engine/rules.h"
+#include "engine/strength.h"
 #include "eval/evaluate.h"
 #include "search/limits.h"
 #include "search/threads.h"
@@ -142,6 +143,7 @@ void xboardProtoverCommand(const char*) {
     printf("feature option=\"Classic search -check %d\"\n", classicSearchChosen() ? 1 : 0);
     printf("feature option=\"Book File -file %s\"\n", bookPath());
     printf("feature option=\"MultiPV -spin %d 1 %d\"\n", searchLines, MAX_SEARCH_LINES);
+    printf("feature option=\"Strength (Elo) -spin %d %d %d\"\n", playingStrength, LEAST_STRENGTH, FULL_STRENGTH);
     printf("feature option=\"Clear Hash -button\"\n");
     printf("feature done=1\n");
     fflush(stdout);
@@ -166,6 +168,8 @@ void optionCommand(const char* line) {
         chooseClassicSearch(atoi(value) != 0);
     } else if (named("MultiPV") && equals) {
         searchLines = std::clamp(atoi(value), 1, MAX_SEARCH_LINES);
+    } else if (named("Strength (Elo)") && equals) {
+        playingStrength = std::clamp(atoi(value), LEAST_STRENGTH, FULL_STRENGTH);
     } else if (named("Book File") && equals) {
         if (!value[0]) {
             closeBook();

@@ -17,6 +17,7 @@
 #include "engine/game.h"
 #include "engine/lines.h"
 #include "engine/rules.h"
+#include "engine/strength.h"
 #include "eval/evaluate.h"
 #include "search/limits.h"
 #include "search/report.h"
@@ -59,6 +60,8 @@ bool readNumber(const std::string& word, double* value) {
 // Options.
 
 bool ownBook = true;         // OwnBook
+bool limitStrength = false;  // UCI_LimitStrength
+int chosenElo = FULL_STRENGTH;  // UCI_Elo
 bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
 bool inputThread = false;    // the mode reads its input on a thread of its own
 constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table takes
@@ -71,6 +74,8 @@ void printOptions() {
     printf("option name OwnBook type check default true\n");
     printf("option name Classic search type check default false\n");
     printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_SEARCH_LINES);
+    printf("option name UCI_LimitStrength type check default false\n");
+    printf("option name UCI_Elo type spin default %d min %d max %d\n", FULL_STRENGTH, LEAST_STRENGTH, FULL_STRENGTH);
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
 }
 
@@ -118,6 +123,14 @@ void setOption(const std::vector<std::string>& words) {
             return;
         }
         searchThreads = int(number);
+    } else if (sameWord(name, "UCI_Elo")) {
+        if (!haveValue || !readNumber(value, &number) || number < LEAST_STRENGTH || number > FULL_STRENGTH ||
+            number != int(number)) {
+            printf("info string UCI_Elo takes a whole number from %d to %d\n", LEAST_STRENGTH, FULL_STRENGTH);
+            return;
+        }
+        chosenElo = int(number);
+        playingStrength = limitStrength ? chosenElo : FULL_STRENGTH;
     } else if (sameWord(name, "MultiPV")) {
         if (!haveValue || !readNumber(value, &number) || number < 1 || number > MAX_SEARCH_LINES ||
             number != int(number)) {
@@ -125,15 +138,20 @@ void setOption(const std::vector<std::string>& words) {
             return;
         }
         searchLines = int(number);
-    } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook") || sameWord(name, "Classic search")) {
+    } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook") || sameWord(name, "Classic search") ||
+               sameWord(name, "UCI_LimitStrength")) {
         if (!haveValue || !readCheck(value, &flag)) {
             printf("info string %s takes true or false\n", name.c_str());
             return;
         }
-        if (sameWord(name, "Classic search"))
+        if (sameWord(name, "Classic search")) {
             chooseClassicSearch(flag);
-        else
+        } else if (sameWord(name, "UCI_LimitStrength")) {
+            limitStrength = flag;
+            playingStrength = limitStrength ? chosenElo : FULL_STRENGTH;
+        } else {
             (sameWord(name, "Ponder") ? ponderAllowed : ownBook) = flag;
+        }
     } else if (sameWord(name, "BookFile")) {
         if (!haveValue || value.empty() || value == "<empty>") {
             closeBook();
@@ -448,7 +466,10 @@ void goCommand(const std::vector<std::string>& words) {
     searchStarted = false;
     currentMoveShownMs = 0;
     clearStopRequest();
-    const Decision answer = think();
+    // The engine's own moves at the strength the front end chose; analysis,
+    // pondering and searches by depth, nodes or mate at full strength.
+    const bool own = searchKind == TIMED && !depth && !nodes && !mate;
+    const Decision answer = own ? thinkAtStrength() : think();
     bookEnabled = bookInUse;
     nodeLimit = standingLimit;
     mateSearchMoves = 0;
@@ -529,6 +550,8 @@ void enterUci(bool readsInput) {
 
 void resetUci() {
     ownBook = true;
+    limitStrength = false;
+    chosenElo = FULL_STRENGTH;
     ponderAllowed = inputThread = stopAsked = lineKept = false;
     goodPosition = "position startpos";
     searchKind = NO_SEARCH;

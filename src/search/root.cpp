@@ -223,6 +223,7 @@ struct FoundLine {
     int length;
 };
 FoundLine foundLines[MAX_SEARCH_LINES];
+int finishedLines = 0;  // of the last finished iteration with several lines
 
 template <class Search>
 int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
@@ -357,10 +358,12 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         d = {it.bestMove, it.best};
         sortMoves(list, count);
         if constexpr (Search::STRONG) {
-            if (searchLines > 1)
+            if (searchLines > 1) {
+                finishedLines = lines;
                 for (int k = 0; k < lines; k++)
                     reportLine(depth, foundLines[k].score, foundLines[k].move, false, foundLines[k].line,
                                foundLines[k].length, k + 1);
+            }
             else
                 reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
         } else {
@@ -399,8 +402,15 @@ Deepening deepenAs(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Mo
 
 }  // namespace
 
+int lastSearchLines(Move* moves, int* scores, int max) {
+    int n = 0;
+    for (; n < finishedLines && n < max; n++) moves[n] = foundLines[n].move, scores[n] = foundLines[n].score;
+    return n;
+}
+
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
     const uint64_t rootKey = board[BOARD_KEY];
+    finishedLines = 0;
     nodeCount = 0;
     searchSelDepth = 0;
     resetHelpers();

@@ -58,3 +58,8 @@ RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, i
 // tells searchReport (search/report.h) its progress and leaves its score in
 // lastScore.
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove);
+
+// The lines of the last search's last finished iteration when it gave
+// several (searchLines): their moves and scores, best first; how many (none
+// after a search of one line).
+int lastSearchLines(Move* moves, int* scores, int max);

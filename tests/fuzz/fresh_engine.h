@@ -15,6 +15,7 @@
 #include "driver/thinking.h"
 #include "driver/uci.h"
 #include "engine/game.h"
+#include "engine/strength.h"
 #include "search/limits.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -31,6 +32,7 @@ inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetThinking();
     resetUci();
     resetClocks();
+    resetStrength();
     chooseMode(xboard);
     memoryMB = tableMegabytes;
     ttResize();

@@ -1,0 +1,23 @@
+// A strength a person can choose: the engine plays like a player of a
+// rating, not like a random mover. Below full strength it searches fewer
+// nodes the lower the rating, looks at its few best moves, and chooses among
+// them at random, a move the further below the best the less likely, with a
+// spread that widens as the rating falls. docs/strength.md gives how the
+// ratings were measured against Stockfish's own.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/game.h"
+
+// The ratings a person can choose; FULL_STRENGTH means the engine's full strength.
+constexpr int LEAST_STRENGTH = 1000;
+constexpr int FULL_STRENGTH = 2500;
+extern int playingStrength;
+
+// think(), at the chosen strength: the move to play and its score.
+Decision thinkAtStrength();
+
+// The strength of a freshly started engine (full), and its choices' random
+// numbers from their start.
+void resetStrength();
