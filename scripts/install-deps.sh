@@ -2,15 +2,17 @@
 # Installs what the build, and with `test` the tests too, need on a Debian
 # machine, through apt-get as root or sudo otherwise. Does nothing, and needs
 # no root, when everything is there.
-#   scripts/install-deps.sh build   compiler, 32-bit multilib, cmake, make
-#   scripts/install-deps.sh test    the above, the test tools and the peers
+#   scripts/install-deps.sh build      compiler, 32-bit multilib, cmake, make
+#   scripts/install-deps.sh test       the above, the test tools and the peers
+#   scripts/install-deps.sh strength   the above, and the engines of the
+#                                      strength matches run by hand (docs/strength.md)
 set -euo pipefail
 
 layer=${1:-build}
 case $layer in
-build | test) ;;
+build | test | strength) ;;
 *)
-    echo "usage: $0 [build|test]" >&2
+    echo "usage: $0 [build|test|strength]" >&2
     exit 2
     ;;
 esac
@@ -29,7 +31,7 @@ if ! have g++ || ! printf '#include <cstdio>\nint main(){return 0;}\n' |
 fi
 
 # Test layer.
-if [ "$layer" = test ]; then
+if [ "$layer" = test ] || [ "$layer" = strength ]; then
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
     # The fuzzing build uses clang's libFuzzer; the memory checks use valgrind.
     if ! have clang++; then
@@ -56,6 +58,13 @@ if [ "$layer" = test ]; then
     [ -f /usr/share/games/gnuchess/book.bin ] || missing+=(gnuchess-book)
     # A UCI peer with a strength limit, for the UCI match.
     [ -x /usr/games/stockfish ] || missing+=(stockfish)
+fi
+
+# Strength layer: the xboard engines the final matches play.
+if [ "$layer" = strength ]; then
+    [ -x /usr/games/phalanx ] || missing+=(phalanx)
+    [ -x /usr/games/sjeng ] || missing+=(sjeng)
+    [ -x /usr/games/hoichess ] || missing+=(hoichess)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int OPENING_PLIES = 16;  // the openings' eight, and four moves more
-constexpr int POSITIONS_A_GAME = 12;  // at most, drawn at random: positions of one game are alike
+constexpr int POSITIONS_A_GAME = 25;  // at most, drawn at random: positions of one game are alike
 
 // The game position as FEN, castling as the standard letters.
 std::string fenOf() {
