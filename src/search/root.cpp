@@ -157,7 +157,9 @@ RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int de
             v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-alpha - 1),
                                            int16_t(-alpha), 1, 1));
             if (v > alpha && !threadAborted<Search>()) {
-                if (reports) reportLine(depth, alpha, m, true);
+                // With several lines only whole iterations are told: a front end
+                // would take a move's lower bound for the first line.
+                if (reports && searchLines == 1) reportLine(depth, alpha, m, true);
                 pv.length[1] = 0;
                 v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-beta),
                                                int16_t(-alpha), 1, 1));
