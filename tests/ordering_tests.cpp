@@ -1,5 +1,5 @@
 // The strong profile's move ordering: the static exchange of a capture, and
-// the killers, counter moves and history that order quiet moves.
+// the killers and history that order quiet moves.
 #include <gtest/gtest.h>
 
 #include "search/ordering.h"
@@ -39,25 +39,25 @@ TEST(StaticExchange, WhatACaptureWinsByItsExchange) {
     }
 }
 
-TEST(QuietOrdering, KillersCountersThenHistory) {
+TEST(QuietOrdering, KillersThenHistory) {
     setUpFen("4k3/8/8/8/8/8/8/R3K2R w - - 0 1");
     OrderingState state;
     clearOrdering(state);
-    const Move previous = packMove(60, 59, 59, KING, KING, EMPTY, 0);  // Black's king from e8 to d8
     const Move a1a5 = findMove("a1a5"), h1h5 = findMove("h1h5"), a1b1 = findMove("a1b1"), e1f2 = findMove("e1f2");
     Move tried[2] = {a1b1, e1f2};
-    rewardQuietMove(state, WHITE, 3, 6, h1h5, previous, tried, 2);  // killer, counter, history up
-    rewardQuietMove(state, WHITE, 3, 4, a1a5, 0, nullptr, 0);      // the newer killer
+    rewardQuietMove(state, WHITE, 3, 6, h1h5, tried, 2);  // a killer; its history up, theirs down
+    rewardQuietMove(state, WHITE, 3, 4, a1a5, nullptr, 0);  // the newer killer
     EXPECT_GT(historyOf(state, WHITE, h1h5), 0);
     EXPECT_LT(historyOf(state, WHITE, a1b1), 0);
     Move list[4] = {a1b1, e1f2, h1h5, a1a5};
-    orderQuietMoves(state, WHITE, 3, previous, true, list, 4);
+    orderQuietMoves(state, WHITE, 3, list, 4);
     EXPECT_TRUE(sameMove(list[0], a1a5));  // the first killer
     EXPECT_TRUE(sameMove(list[1], h1h5));  // the second
-    // At another distance there are no killers: the counter to the previous move comes first.
+    // At another distance there are no killers: the history orders.
     Move other[3] = {a1b1, a1a5, h1h5};
-    orderQuietMoves(state, WHITE, 5, previous, true, other, 3);
+    orderQuietMoves(state, WHITE, 5, other, 3);
     EXPECT_TRUE(sameMove(other[0], h1h5));
+    EXPECT_TRUE(sameMove(other[2], a1b1));
     refreshOrdering(state);  // a new search: the killers forgotten, the history halved
     EXPECT_EQ(state.killers[3][0], 0u);
     EXPECT_GT(historyOf(state, WHITE, h1h5), 0);

@@ -157,9 +157,6 @@ bool searchStrongMove(StrongNode& n, Move m, bool quiet, int16_t& cutScore) {
             !sameMove(m, killers[1])) {
             const int d = n.depth < LMR_TABLE ? n.depth : LMR_TABLE - 1, k = n.legal < LMR_TABLE ? n.legal : LMR_TABLE - 1;
             reduction = LateMoveReduction.plies[d][k] - n.pvNode;
-            // Less for a move whose history is good, more for one whose history is bad.
-            if constexpr (Search::REDUCES_BY_HISTORY)
-                reduction -= historyOf(threadOrdering<Search>(), n.side, m) / LMR_HISTORY_UNIT;
             if (reduction > n.depth - 2) reduction = n.depth - 2;
             if (reduction < 0) reduction = 0;
         }
@@ -180,9 +177,7 @@ bool searchStrongMove(StrongNode& n, Move m, bool quiet, int16_t& cutScore) {
     if (v >= n.beta) {
         threadStore<Search>(n.key, m, scoreToTable<Search>(v, n.distance), BOUND_LOWER, n.depth, n.ply);
         if constexpr (Search::ORDERS_QUIETS)
-            if (quiet)
-                rewardQuietMove(threadOrdering<Search>(), n.side, n.distance, n.depth, m, n.previousMove, n.tried,
-                                n.triedCount);
+            if (quiet) rewardQuietMove(threadOrdering<Search>(), n.side, n.distance, n.depth, m, n.tried, n.triedCount);
         cutScore = v;
         return true;
     }
@@ -337,8 +332,7 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     }
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     count = generateQuiets(board, pieces, list, side);
-    if constexpr (Search::ORDERS_QUIETS)
-        orderQuietMoves(threadOrdering<Search>(), side, distance, previousMove, Search::ORDERS_BY_COUNTER, list, count);
+    if constexpr (Search::ORDERS_QUIETS) orderQuietMoves(threadOrdering<Search>(), side, distance, list, count);
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     if constexpr (Search::DEFERS_LOSING_CAPTURES)
         if (searchStrongList<Search>(n, losing, losingCount, tableMove, cutScore)) return cutScore;

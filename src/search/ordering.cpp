@@ -29,7 +29,6 @@ inline uint64_t attackersOver(const uint64_t* board, int square, uint64_t occupa
 
 void refreshOrdering(OrderingState& state) {
     memset(state.killers, 0, sizeof state.killers);
-    memset(state.counters, 0, sizeof state.counters);
     for (auto& bySide : state.history)
         for (auto& byFrom : bySide)
             for (int16_t& score : byFrom) score = int16_t(score / 2);
@@ -37,14 +36,12 @@ void refreshOrdering(OrderingState& state) {
 
 void clearOrdering(OrderingState& state) { memset(&state, 0, sizeof state); }
 
-void rewardQuietMove(OrderingState& state, int side, int distance, int depth, Move m, Move previousMove,
-                     const Move* tried, int triedCount) {
+void rewardQuietMove(OrderingState& state, int side, int distance, int depth, Move m, const Move* tried, int triedCount) {
     Move* killers = state.killers[distance];
     if (!sameMove(killers[0], m)) {
         killers[1] = killers[0];
         killers[0] = m & MOVE_BODY_MASK;
     }
-    if (previousMove) state.counters[movePiece(previousMove)][moveTo(previousMove)] = m & MOVE_BODY_MASK;
     // Deep cut-offs say more than shallow ones; the square keeps the many
     // shallow ones from drowning them.
     const int bonus = depth * depth < HISTORY_LIMIT / 16 ? depth * depth : HISTORY_LIMIT / 16;
@@ -89,17 +86,13 @@ int staticExchange(const uint64_t* board, Move m) {
     return gain[0];
 }
 
-void orderQuietMoves(const OrderingState& state, int side, int distance, Move previousMove, bool useCounter, Move* list,
-                     int count) {
+void orderQuietMoves(const OrderingState& state, int side, int distance, Move* list, int count) {
     const Move* killers = state.killers[distance];
-    const Move counter =
-        useCounter && previousMove ? state.counters[movePiece(previousMove)][moveTo(previousMove)] : Move(0);
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
-        const int score = sameMove(m, killers[0])             ? KILLER_SCORES[0]
-                          : sameMove(m, killers[1])           ? KILLER_SCORES[1]
-                          : counter && sameMove(m, counter) ? COUNTER_SCORE
-                                                            : state.history[side][moveFrom(m)][moveTo(m)];
+        const int score = sameMove(m, killers[0])   ? KILLER_SCORES[0]
+                          : sameMove(m, killers[1]) ? KILLER_SCORES[1]
+                                                    : state.history[side][moveFrom(m)][moveTo(m)];
         list[i] = setMoveScore(m, score);
     }
     sortMoves(list, count);

@@ -18,15 +18,12 @@
 // History scores stay within this bound: each update moves a score towards
 // the bound by the share of the bonus the score has not taken yet.
 constexpr int HISTORY_LIMIT = 16384;
-// A killer sorts above every history score, and the counter move (the quiet
-// move that last refuted the opponent's move just made) between them.
+// A killer sorts above every history score.
 constexpr int KILLER_SCORES[2] = {30000, 29000};
-constexpr int COUNTER_SCORE = 28000;
 
 struct OrderingState {
     Move killers[MAX_SEARCH_PLY + 2][2];
     int16_t history[2][64][64];  // by side, from, to
-    Move counters[16][64];       // by the previous move's piece and target
 };
 
 // The main search's (also the one-thread search's).
@@ -45,11 +42,9 @@ void refreshOrdering(OrderingState& state);
 void clearOrdering(OrderingState& state);
 
 // A quiet move m of side cut the node off at distance from the root after the
-// quiet moves tried (which did not) at depth: it becomes the first killer and
-// the counter to previousMove, its history rises and theirs falls, by the
-// square of the depth.
-void rewardQuietMove(OrderingState& state, int side, int distance, int depth, Move m, Move previousMove,
-                     const Move* tried, int triedCount);
+// quiet moves tried (which did not) at depth: it becomes the first killer,
+// its history rises and theirs falls, by the square of the depth.
+void rewardQuietMove(OrderingState& state, int side, int distance, int depth, Move m, const Move* tried, int triedCount);
 
 // The material the side moving m wins by the exchange on its target square,
 // both sides capturing there with their least valuable piece first and each
@@ -62,11 +57,9 @@ inline bool captureHolds(const uint64_t* board, Move m) {
     return MaterialValue[moveCaptured(m)] >= MaterialValue[movePiece(m)] || staticExchange(board, m) >= 0;
 }
 
-// Scores the quiet moves of the list for the side at distance from the root,
-// after previousMove: killers first, then the counter move (when useCounter),
-// then by history; the list is then sorted.
-void orderQuietMoves(const OrderingState& state, int side, int distance, Move previousMove, bool useCounter, Move* list,
-                     int count);
+// Scores the quiet moves of the list for the side at distance from the root:
+// killers first, then by history; the list is then sorted.
+void orderQuietMoves(const OrderingState& state, int side, int distance, Move* list, int count);
 
 // The history score of a quiet move of side.
 inline int historyOf(const OrderingState& state, int side, Move m) { return state.history[side][moveFrom(m)][moveTo(m)]; }

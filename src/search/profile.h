@@ -31,7 +31,7 @@ struct ClassicChoices {
                           REDUCES_LATE_MOVES = false, PRUNES_FUTILE_MOVES = false, PRUNES_LOSING_CAPTURES = false,
                           ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
                           BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false, PLANS_TIME = false,
-                          REDUCES_WITHOUT_TABLE_MOVE = false, ORDERS_BY_COUNTER = false, REDUCES_BY_HISTORY = false,
+                          REDUCES_WITHOUT_TABLE_MOVE = false,
                           TAPERED_EVALUATION = false;
 };
 struct ClassicProfile : ClassicChoices {
@@ -59,8 +59,8 @@ enum StrongPiece {
     SHORT_REPETITION = 512,    // a position repeated once within the search is a draw
     TIME_PLAN = 1024,          // the share of the clock scaled by how settled the search is
     INTERNAL_REDUCTION = 2048, // a node without the table's move searched a ply shallower, no shallower search first
-    COUNTER_MOVES = 4096,      // the quiet move that last refuted the opponent's move is tried after the killers
-    HISTORY_REDUCTIONS = 8192, // late move reductions smaller for a good history, larger for a bad one
+    // 4096: counter moves, tried and dropped (docs/strength.md)
+    // 8192: late move reductions by history, tried and dropped (docs/strength.md)
     PHASED_EVALUATION = 16384, // the tapered evaluation (eval/tapered.h) in place of the classic one
 };
 constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
@@ -80,8 +80,6 @@ struct StrongProfile {
     static constexpr bool SHORT_REPETITIONS = strongHas(SHORT_REPETITION);
     static constexpr bool PLANS_TIME = strongHas(TIME_PLAN);
     static constexpr bool REDUCES_WITHOUT_TABLE_MOVE = strongHas(INTERNAL_REDUCTION);
-    static constexpr bool ORDERS_BY_COUNTER = strongHas(COUNTER_MOVES);
-    static constexpr bool REDUCES_BY_HISTORY = strongHas(HISTORY_REDUCTIONS);
     static constexpr bool TAPERED_EVALUATION = strongHas(PHASED_EVALUATION);
 };
 

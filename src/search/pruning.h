@@ -40,8 +40,6 @@ constexpr int NULL_VERIFY_DEPTH = 12;
 constexpr int LMR_DEPTH = 3;  // the least depth that reduces
 constexpr double LMR_BASE = 0.75, LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;
-// A ply less or more for each so much history, good or bad (HISTORY_LIMIT is 16384).
-constexpr int LMR_HISTORY_UNIT = 6000;
 
 // Internal reduction: from this depth on, a node without a move from the
 // table is searched a ply shallower.
