@@ -8,11 +8,15 @@
 //       (DIR/games.txt): after the first OPENING_PLIES plies, not in check,
 //       with no capture that wins material by its exchange; each with the
 //       game's result for White (1, 0.5, 0). A FEN and the result a line.
-//   tune_eval fit positions.txt [PASSES] > weights.txt
+//   tune_eval fit positions.txt [PASSES] [PULL] > weights.txt
 //       fits the scale of the sigmoid first, then every weight by gradient
 //       descent (Adam) over all the positions, PASSES times (400); prints
 //       the table of weights.cpp, and on standard error the error before
-//       and after.
+//       and after. The pawn's material stays as it is (it sets the scale of
+//       every other weight), and each weight is pulled towards its starting
+//       value by PULL (1e-7) times the square of its distance from it: the
+//       material and the placement of a piece can trade values between them
+//       without changing a single evaluation, and would drift without it.
 //
 // docs/strength.md gives the commands that made the table in the source.
 #include <algorithm>
@@ -137,6 +141,7 @@ double meanError(const std::vector<Sample>& samples, double k, const std::vector
 
 int fit(int argc, char** argv) {
     const int passes = argc > 3 ? atoi(argv[3]) : 400;
+    const double pull = argc > 4 ? atof(argv[4]) : 1e-7;
     std::vector<Sample> samples;
     std::ifstream in(argv[2]);
     EvalTrace trace;
@@ -159,6 +164,7 @@ int fit(int argc, char** argv) {
     }
     std::vector<double> mg(TERM_COUNT), eg(TERM_COUNT);
     for (int t = 0; t < TERM_COUNT; t++) mg[size_t(t)] = evalWeights[t].mg, eg[size_t(t)] = evalWeights[t].eg;
+    const std::vector<double> startMg = mg, startEg = eg;
     // The sigmoid's scale that fits the weights as they are, to a thousandth.
     double k = 1.0;
     for (double step = 0.5; step > 0.001; step /= 2) {
@@ -169,7 +175,7 @@ int fit(int argc, char** argv) {
     fprintf(stderr, "tune_eval: %zu positions, scale %.3f, error %.6f\n", samples.size(), k, meanError(samples, k, mg, eg));
     // Adam: each weight by its own step, from the mean gradient of a pass.
     std::vector<double> gm(TERM_COUNT), ge(TERM_COUNT), m1(2 * TERM_COUNT), m2(2 * TERM_COUNT);
-    const double rate = 1.0, beta1 = 0.9, beta2 = 0.999;
+    const double rate = 0.5, beta1 = 0.9, beta2 = 0.999;
     for (int pass = 1; pass <= passes; pass++) {
         std::fill(gm.begin(), gm.end(), 0.0);
         std::fill(ge.begin(), ge.end(), 0.0);
@@ -182,8 +188,10 @@ int fit(int argc, char** argv) {
         }
         for (int t = 0; t < TERM_COUNT; t++)
             for (int half = 0; half < 2; half++) {
+                if (t == MATERIAL) continue;  // the pawn, the scale of the rest
                 const size_t i = size_t(2 * t + half);
-                const double g = (half ? ge : gm)[size_t(t)] / double(samples.size());
+                const double distance = (half ? eg : mg)[size_t(t)] - (half ? startEg : startMg)[size_t(t)];
+                const double g = (half ? ge : gm)[size_t(t)] / double(samples.size()) + 2 * pull * distance;
                 m1[i] = beta1 * m1[i] + (1 - beta1) * g;
                 m2[i] = beta2 * m2[i] + (1 - beta2) * g * g;
                 const double step = rate * (m1[i] / (1 - std::pow(beta1, pass))) /

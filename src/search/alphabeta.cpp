@@ -122,6 +122,8 @@ struct StrongNode {
     Move best = 0;
     Move* tried = nullptr;  // the quiet moves searched so far, TRIED_QUIETS at most
     int triedCount = 0;
+    Move* deferred = nullptr;  // moves another thread was searching, for the end (threads only)
+    int deferredCount = 0;
 };
 
 template <class Search>
@@ -205,6 +207,35 @@ bool searchStrongList(StrongNode& n, const Move* list, int count, Move tableMove
             takeBackMove(n.board, n.pieces, m, n.side, n.key, n.score);
             continue;
         }
+        if constexpr (Search::SHARES_TABLE && Search::SHARES_WORK) {
+            // Beside other threads: a move one of them is searching waits for the end.
+            if (n.depth >= SHARED_WORK_DEPTH && n.legal > 0) {
+                const uint64_t tag = busyTag(n.key, m);
+                if (busyElsewhere(tag)) {
+                    takeBackMove(n.board, n.pieces, m, n.side, n.key, n.score);
+                    n.deferred[n.deferredCount++] = m;
+                    continue;
+                }
+                markBusy(tag);
+                n.legal++;
+                const bool cut = searchStrongMove<Search>(n, m, isQuiet(m), cutScore);
+                clearBusy(tag);
+                if (cut) return true;
+                continue;
+            }
+        }
+        n.legal++;
+        if (searchStrongMove<Search>(n, m, isQuiet(m), cutScore)) return true;
+    }
+    return false;
+}
+
+// The deferred moves, legal already, after all the others.
+template <class Search>
+bool searchDeferred(StrongNode& n, int16_t& cutScore) {
+    for (int i = 0; i < n.deferredCount; i++) {
+        const Move m = n.deferred[i];
+        makeMove(n.board, n.pieces, m, n.side, 1, n.previousMove);
         n.legal++;
         if (searchStrongMove<Search>(n, m, isQuiet(m), cutScore)) return true;
     }
@@ -254,6 +285,8 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     n.staticEval = check ? -SCORE_INFINITE : sideScore(side, evaluateFor<Search>(board, pieces, side, 0, ply));
     Move tried[TRIED_QUIETS];
     n.tried = tried;
+    Move deferred[Search::SHARES_TABLE && Search::SHARES_WORK ? MAX_MOVES : 1];
+    n.deferred = deferred;
 
     if constexpr (Search::PRUNES_FUTILE_MOVES) {
         // So far above beta this near the leaves: the opponent will not let it come to this.
@@ -336,6 +369,8 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     if constexpr (Search::DEFERS_LOSING_CAPTURES)
         if (searchStrongList<Search>(n, losing, losingCount, tableMove, cutScore)) return cutScore;
+    if constexpr (Search::SHARES_TABLE && Search::SHARES_WORK)
+        if (searchDeferred<Search>(n, cutScore)) return cutScore;
 
     if (n.legal == 0) return check ? int16_t(-MATE_SCORE + distance) : 0;
     if (n.exact)

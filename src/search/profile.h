@@ -31,7 +31,7 @@ struct ClassicChoices {
                           REDUCES_LATE_MOVES = false, PRUNES_FUTILE_MOVES = false, PRUNES_LOSING_CAPTURES = false,
                           ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
                           BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false, PLANS_TIME = false,
-                          REDUCES_WITHOUT_TABLE_MOVE = false,
+                          REDUCES_WITHOUT_TABLE_MOVE = false, SHARES_WORK = false,
                           TAPERED_EVALUATION = false;
 };
 struct ClassicProfile : ClassicChoices {
@@ -62,6 +62,7 @@ enum StrongPiece {
     // 4096: counter moves, tried and dropped (docs/strength.md)
     // 8192: late move reductions by history, tried and dropped (docs/strength.md)
     PHASED_EVALUATION = 16384, // the tapered evaluation (eval/tapered.h) in place of the classic one
+    SHARED_WORK = 32768,       // threads defer the moves another thread is searching
 };
 constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
 
@@ -81,6 +82,7 @@ struct StrongProfile {
     static constexpr bool PLANS_TIME = strongHas(TIME_PLAN);
     static constexpr bool REDUCES_WITHOUT_TABLE_MOVE = strongHas(INTERNAL_REDUCTION);
     static constexpr bool TAPERED_EVALUATION = strongHas(PHASED_EVALUATION);
+    static constexpr bool SHARES_WORK = strongHas(SHARED_WORK);
 };
 
 // The profile the next searches run under; the console's unless a front end sets another.

@@ -45,6 +45,10 @@ constexpr int LMR_TABLE = 64;
 // table is searched a ply shallower.
 constexpr int INTERNAL_REDUCTION_DEPTH = 4;
 
+// Beside other threads, from this depth on a move another thread is
+// searching at the same node waits for the end of the list.
+constexpr int SHARED_WORK_DEPTH = 5;
+
 // Aspiration: from this depth on the root searches a window around the last
 // iteration's score, this many centipawns each way, widened (doubled) when
 // the score falls outside.

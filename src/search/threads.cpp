@@ -91,6 +91,8 @@ int leadDepth = 0;  // depth of the main search's iteration at hand
 
 }  // namespace
 
+std::atomic<uint64_t> busyMoves[1 << BUSY_TABLE_BITS];
+
 int leadAbandoned = 0;
 uint32_t leadCheckCount = UINT32_MAX;
 

@@ -112,6 +112,23 @@ inline bool threadCheckpoint() {
     else return helperMustEnd();
 }
 
+// The moves some thread is searching at a node of the strong profile, by a
+// tag of the node's key and the move: another thread that comes to the same
+// move of the same node defers it to the end of its own list, so that the
+// threads spread over the tree instead of searching one subtree side by side.
+// A small table without locks; a tag seen or missed by a race costs nothing
+// but the sharing it would have given.
+constexpr int BUSY_TABLE_BITS = 15;
+extern std::atomic<uint64_t> busyMoves[1 << BUSY_TABLE_BITS];
+inline uint64_t busyTag(uint64_t key, Move m) { return (key ^ ((m & 0x3fffffffull) * 0x9e3779b97f4a7c15ull)) | 1; }
+inline std::atomic<uint64_t>& busySlot(uint64_t tag) { return busyMoves[tag >> (64 - BUSY_TABLE_BITS)]; }
+inline bool busyElsewhere(uint64_t tag) { return busySlot(tag).load(std::memory_order_relaxed) == tag; }
+inline void markBusy(uint64_t tag) { busySlot(tag).store(tag, std::memory_order_relaxed); }
+inline void clearBusy(uint64_t tag) {
+    uint64_t expected = tag;
+    busySlot(tag).compare_exchange_strong(expected, 0, std::memory_order_relaxed);
+}
+
 // The processors the machine has: the most threads a front end offers.
 int availableProcessors();
 
