@@ -261,6 +261,13 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
         },
         30);
     EXPECT_NE(mate, "");
+    // The mate ends that analysis; asked for its status, the engine still answers.
+    ASSERT_NE(e.waitForPrefix("# search:", 30), "");
+    e.send("ping 2");
+    ASSERT_NE(e.waitForPrefix("pong 2", 10), "");
+    e.send(".");
+    const std::string ended = e.waitForPrefix("stat01:", 10);
+    EXPECT_TRUE(std::regex_match(ended, std::regex(R"(stat01: \d+ \d+ \d+ 0 17)"))) << ended;
     e.send("exit");
     e.send("ping 3");
     ASSERT_NE(e.waitForPrefix("pong 3", 10), "");

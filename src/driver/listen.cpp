@@ -248,6 +248,8 @@ bool analyse() {
             if (!out) searchMovesOnly[searchMovesCount++] = legal[i];
         }
         if (searchMovesCount == 0) {
+            searchProgress = SearchProgress{};
+            searchStartMs = searchEndMs = clockMs();
             searchDepth = depthLimit;
             bookEnabled = bookInUse;
             analysisComplete = true;
@@ -359,12 +361,18 @@ void thinkOnWhileIdle() {
 }
 
 void statusCommand(const char*) {
-    if (!searching || searchKind != ANALYSING) return;
-    char text[6] = "";
-    if (searchProgress.move) moveText(searchProgress.move, text);
-    printf("stat01: %d %llu %d %d %d %s\n", (clockMs() - searchStartMs) / 10, (unsigned long long)searchNodeTotal(),
-           searchProgress.depth, searchProgress.moveCount - searchProgress.movesSearched, searchProgress.moveCount,
-           text);
+    if (searching && searchKind == ANALYSING) {
+        char text[6] = "";
+        if (searchProgress.move) moveText(searchProgress.move, text);
+        printf("stat01: %d %llu %d %d %d %s\n", (clockMs() - searchStartMs) / 10,
+               (unsigned long long)searchNodeTotal(), searchProgress.depth,
+               searchProgress.moveCount - searchProgress.movesSearched, searchProgress.moveCount, text);
+    } else if (analysisMode && analysisComplete) {
+        // The analysis ran to its end (a mate found, the deepest iteration):
+        // the front end still asks, and gets the figures it ended with.
+        printf("stat01: %d %llu %d 0 %d\n", (searchEndMs - searchStartMs) / 10,
+               (unsigned long long)searchNodeTotal(), searchProgress.depth, searchProgress.moveCount);
+    }
 }
 
 void analyzeCommand(const char*) {
