@@ -58,7 +58,7 @@ std::string fenOf() {
                 continue;
             }
             if (empty) fen += char('0' + empty), empty = 0;
-            const char letter = " ??pnbrqk"[piece];
+            const char letter = " ?pnbrqk"[piece];  // by piece code, PAWN = 2
             fen += (gameBoard[WHITE] & SetMask[s]) ? char(letter - 32) : letter;
         }
         if (empty) fen += char('0' + empty);
