@@ -733,10 +733,11 @@ TEST_P(XboardMode, TheEngineSaysHowTheGameEnded) {
     }
     // A draw that arose from the user's move is the user's to claim: the
     // engine plays on. Here the user's move is the hundredth quiet ply, and
-    // the engine's answer takes the knight.
-    Session s = play(GetParam(), list("setboard 4k3/8/8/8/8/8/5n2/R3K3 b - - 99 80, usermove e8d8"));
-    EXPECT_EQ(s.replies[1].engineMove, "e1f2");
-    EXPECT_EQ(s.replies[1].text.find("1/2-1/2"), std::string::npos) << s.replies[1].text;
+    // the engine's answer (the classic search's, whose move at this depth is
+    // known) takes the knight.
+    Session s = play(GetParam(), list("option Classic search=1, setboard 4k3/8/8/8/8/8/5n2/R3K3 b - - 99 80, usermove e8d8"));
+    EXPECT_EQ(s.replies[2].engineMove, "e1f2");
+    EXPECT_EQ(s.replies[2].text.find("1/2-1/2"), std::string::npos) << s.replies[2].text;
 }
 
 TEST_P(XboardMode, NewRemovesTheDepthLimit) {
