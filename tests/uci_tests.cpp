@@ -393,6 +393,37 @@ TEST_P(Uci, MultiPvGivesTheBestLinesInOrder) {
     EXPECT_GE(scores[1], scores[2]);
 }
 
+// A line scored as a mate ends in that mate, in the second line too: here
+// g2g3 lets ...Qb2 mate at once (the line once showed another reply).
+TEST_P(Uci, MateLinesEndInTheirMate) {
+    LiveEngine& e = start();
+    e.send("setoption name MultiPV value 2");
+    const char* fen = "6k1/p4ppp/b7/4q3/4P2P/P2pP2R/6PK/2r5 w - - 0 1";
+    const size_t from = e.mark();
+    best(std::string("position fen ") + fen, "go depth 6");
+    const std::regex Mate("info depth \\d+ .* score mate (-?\\d+) .* pv (.*)");
+    size_t mates = 0;
+    std::smatch m;
+    for (const std::string& l : e.linesSince(from))
+        if (std::regex_match(l, m, Mate)) {
+            const int n = std::stoi(m[1]);
+            const size_t plies = n > 0 ? 2 * n - 1 : -2 * n;
+            RefBoard b = boardOf(fen);
+            std::istringstream moves(m[2].str());
+            size_t length = 0;
+            for (std::string move; moves >> move; length++) {
+                ASSERT_TRUE(contains(legalMoves(b), move)) << l;
+                b = applyMove(b, move);
+            }
+            EXPECT_LE(length, plies) << l;
+            if (length == plies) {
+                EXPECT_TRUE(legalMoves(b).empty() && inCheck(b)) << l;
+            }
+            mates++;
+        }
+    EXPECT_GE(mates, 3u);
+}
+
 // go mate N ends as soon as it has found a mate in N or fewer, with the
 // mating move; where there is none, by its depth.
 TEST_P(Uci, GoMateEndsWithTheMate) {

@@ -177,6 +177,9 @@ bool searchStrongMove(StrongNode& n, Move m, bool quiet, int16_t& cutScore) {
         return true;
     }
     if (v >= n.beta) {
+        // On the main line too: a mate as short as can be meets a beta that
+        // mate distance pruning has lowered to it, and is the node's score.
+        if (n.pvNode) extendLine(threadVariation<Search>(), n.distance, m);
         threadStore<Search>(n.key, m, scoreToTable<Search>(v, n.distance), BOUND_LOWER, n.depth, n.ply);
         if constexpr (Search::ORDERS_QUIETS)
             if (quiet) rewardQuietMove(threadOrdering<Search>(), n.side, n.distance, n.depth, m, n.tried, n.triedCount);
