@@ -82,7 +82,7 @@ bench: deps
 	@echo
 	@$(BENCH_DIR)/tarnok_bench64 threads classic
 	@echo
-	@$(BENCH_DIR)/tarnok_bench64 threads strong
+	@$(BENCH_DIR)/tarnok_bench64 threads strong 5
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR) $(BENCH_DIR)
