@@ -13,19 +13,28 @@ namespace {
 
 // The lines a limited engine chooses from.
 constexpr int STRENGTH_LINES = 4;
-// Nodes a move: NODES_AT_LEAST at the lowest rating, twice as many for every
-// NODES_DOUBLING more points.
-constexpr double NODES_AT_LEAST = 60.0, NODES_DOUBLING = 110.0;
+// Nodes a move at each hundred points from LEAST_STRENGTH, between them
+// as many more for each point; measured against Stockfish's own ratings
+// (docs/strength.md). A rating gains less from a doubling of the nodes the
+// higher it is, so the steps grow.
+constexpr double NODES_AT[] = {60, 150, 400, 1000, 2000, 3700, 6900, 14000, 30000,
+                               70000, 160000, 400000, 1000000, 2100000, 4500000, 10000000};
 // The spread of the choice, in centipawns: a move that far below the best is
 // e times less likely than the best. It falls to nothing at full strength.
 // A mate counts as SCORE_HELD ahead: a weak player misses a mate now and
-// then, as he misses a won piece.
-constexpr double SPREAD_PER_POINT = 1.0 / 3.0;
+// then, as he misses a won piece. Below SPREAD_KNEE (where Stockfish's
+// ratings, the measure, end) it widens faster: a beginner hangs pieces.
+constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 5.0;
 constexpr int SCORE_HELD = 1000;
 
 std::mt19937_64 choices(20261222);
 
-double nodesFor(int strength) { return NODES_AT_LEAST * std::exp2((strength - LEAST_STRENGTH) / NODES_DOUBLING); }
+double nodesFor(int strength) {
+    const int step = (strength - LEAST_STRENGTH) / 100;
+    if (step + 1 >= int(sizeof NODES_AT / sizeof NODES_AT[0])) return NODES_AT[step];
+    const double part = (strength - LEAST_STRENGTH - 100 * step) / 100.0;
+    return NODES_AT[step] * std::pow(NODES_AT[step + 1] / NODES_AT[step], part);
+}
 
 }  // namespace
 
@@ -42,7 +51,8 @@ Decision thinkAtStrength() {
     int scores[STRENGTH_LINES];
     const int count = lastSearchLines(moves, scores, STRENGTH_LINES);
     if (count < 2 || !d.move) return d;
-    const double spread = (FULL_STRENGTH - playingStrength) * SPREAD_PER_POINT;
+    const double spread = (FULL_STRENGTH - playingStrength) * SPREAD_PER_POINT +
+                          (playingStrength < SPREAD_KNEE ? (SPREAD_KNEE - playingStrength) * SPREAD_BELOW_KNEE : 0);
     auto held = [](int score) { return score > SCORE_HELD ? SCORE_HELD : score < -SCORE_HELD ? -SCORE_HELD : score; };
     double weights[STRENGTH_LINES], total = 0;
     for (int i = 0; i < count; i++) {
