@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -53,6 +55,18 @@ size_t countOf(const std::vector<std::string>& lines, bool (*matches)(const std:
     size_t n = 0;
     for (const std::string& l : lines) n += matches(l);
     return n;
+}
+
+// Reads on until the lines from a mark show what a check needs (a loaded
+// machine may take its time), for a minute at most.
+void readUntil(LiveEngine& e, size_t from, const std::function<bool(const std::vector<std::string>&)>& enough) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!enough(e.linesSince(from)) && std::chrono::steady_clock::now() < deadline) e.readFor(0.1);
+}
+// Thinking lines after the move's diagram, at least wanted of them.
+bool thinkingAfterDiagram(const std::vector<std::string>& lines, size_t wanted) {
+    const auto at = std::find(lines.begin(), lines.end(), "###ABCDEFGH###");
+    return at != lines.end() && countOf(std::vector<std::string>(at, lines.end()), isThinking) >= wanted;
 }
 
 class Listening : public ::testing::TestWithParam<const char*> {
@@ -230,6 +244,7 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     // Thinking lines for White, deeper and deeper, and never a move.
     size_t from = e.mark();
     e.readFor(1.0);
+    readUntil(e, from, [](const std::vector<std::string>& l) { return countOf(l, isThinking) >= 4; });
     std::vector<std::string> lines = e.linesSince(from);
     ASSERT_GE(countOf(lines, isThinking), 4u);
     e.send(".");
@@ -241,6 +256,7 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     from = e.mark();
     e.send("usermove e2e4");
     e.readFor(1.0);
+    readUntil(e, from, [](const std::vector<std::string>& l) { return thinkingAfterDiagram(l, 1); });
     lines = e.linesSince(from);
     const auto diagramAt = std::find(lines.begin(), lines.end(), "###ABCDEFGH###");
     ASSERT_NE(diagramAt, lines.end());
@@ -305,8 +321,17 @@ TEST_P(Listening, ExcludeAndIncludeShapeTheAnalysis) {
     LiveEngine& e = start();
     for (const char* line : {"new", "post", "setboard 4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "analyze"}) e.send(line);
     auto movesAfter = [&](const std::string& command) {
+        e.waitFor([](const std::string&) { return false; }, 0);  // past what has been read
         const size_t from = e.mark();
         if (!command.empty()) e.send(command);
+        // However loaded the machine: a line of the analysis (of the new one,
+        // its depth 1, after a command) first, then what follows it a while.
+        bool (*const any)(const std::string&) = [](const std::string& l) { return std::regex_match(l, ThinkingLine); };
+        bool (*const first)(const std::string&) = [](const std::string& l) {
+            std::smatch m;
+            return std::regex_match(l, m, ThinkingLine) && m[1] == "1";
+        };
+        EXPECT_NE(e.waitFor(command.empty() ? any : first, 60), "") << command;
         e.readFor(0.8);
         std::vector<std::string> moves;
         bool restarted = command.empty();
@@ -339,6 +364,7 @@ TEST_P(Listening, MateDistancesHoldAcrossSearches) {
     const size_t from = e.mark();
     e.send("usermove a1a7");  // Black is mated in one: b1b8
     e.readFor(1.0);
+    readUntil(e, from, [](const std::vector<std::string>& l) { return thinkingAfterDiagram(l, 4); });
     e.send("exit");
     // The lines from the move's diagram on are Black's.
     std::vector<std::string> lines = e.linesSince(from);
