@@ -104,7 +104,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Classic search type check default false",
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_LimitStrength type check default false",
-        "option name UCI_Elo type spin default 2500 min 1000 max 2500",
+        "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "option name BookFile type string default <empty>",
         "uciok"};
     EXPECT_EQ(e.lines(), expected);
@@ -492,11 +492,11 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
 TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     LiveEngine& e = start();
     e.send("setoption name UCI_Elo value 999");
-    e.send("setoption name UCI_Elo value 2501");
+    e.send("setoption name UCI_Elo value 2201");
     e.send("isready");
     ASSERT_NE(e.waitForPrefix("readyok"), "");
     int refusals = 0;
-    for (const std::string& l : e.lines()) refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2500";
+    for (const std::string& l : e.lines()) refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2200";
     EXPECT_EQ(refusals, 2);
     int found[2] = {0, 0};
     for (int limited = 0; limited < 2; limited++) {
