@@ -424,6 +424,29 @@ TEST_P(Uci, MateLinesEndInTheirMate) {
     EXPECT_GE(mates, 3u);
 }
 
+// The fifty-move rule bounds a mate: with 98 quiet plies behind it, the
+// rooks' mate in two (no capture, no pawn move) comes after the draw; with
+// 99, a mate on the hundredth ply still counts.
+TEST_P(Uci, TheFiftyMoveRuleBoundsMates) {
+    start();
+    struct Case {
+        const char* fen;
+        const char* score;  // of the last iteration
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 80", "score mate 2"},
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 98 80", "score cp 0"},
+        {"7k/8/5K2/8/8/8/8/6Q1 w - - 99 80", "score mate 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        std::vector<std::string> info;
+        ASSERT_NE(best(std::string("position fen ") + c.fen, "go depth 8", &info), "");
+        ASSERT_FALSE(info.empty());
+        EXPECT_NE(info.back().find(std::string(" ") + c.score + " "), std::string::npos) << info.back();
+    }
+}
+
 // go mate N ends as soon as it has found a mate in N or fewer, with the
 // mating move; where there is none, by its depth.
 TEST_P(Uci, GoMateEndsWithTheMate) {

@@ -272,6 +272,7 @@ void playUserMove(Move m) {
 
 Decision think() {
     GameHistory[gamePly] = positionKey(gameBoard, sideToMove, lastMove);
+    rootQuietPlies = halfmoveClock;
     const Move m = rootSearch(gameBoard, gamePieces, sideToMove, searchDepth, lastMove);
     return {m, lastScore};
 }

@@ -255,6 +255,15 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     const int distance = ply - gamePly;
     if constexpr (Search::IS_MAIN)
         if (distance > searchSelDepth) searchSelDepth = distance;
+    {
+        // The fifty-move rule: a line that reaches its hundredth quiet ply is
+        // a draw, unless that ply mates (then the search below finds the mate).
+        int16_t* const quiet = threadOrdering<Search>().quietPlies;
+        const int before = distance == 1 ? rootQuietPlies : quiet[distance - 1];
+        const bool resets = previousMove && (movePiece(previousMove) == PAWN || moveCaptured(previousMove) != EMPTY);
+        quiet[distance] = int16_t(resets ? 0 : before + 1);
+        if (quiet[distance] >= DRAWN_QUIET_PLIES && !check) return 0;
+    }
     if constexpr (Search::PRUNES_MATE_DISTANCE) {
         // No line from here can do better than mating at once, nor worse than being mated now.
         if (alpha < -MATE_SCORE + distance) alpha = int16_t(-MATE_SCORE + distance);

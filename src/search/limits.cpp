@@ -15,6 +15,7 @@ int searchMovesCount = 0;
 int searchThreads = 1;
 int searchLines = 1;
 int mateSearchMoves = 0;
+int rootQuietPlies = 0;
 int searchSelDepth = 0;
 SearchProfile searchProfile = CLASSIC_SEARCH;
 bool clockDecides = false;

@@ -36,6 +36,11 @@ extern int searchLines;
 // A mate search (UCI's go mate): the search ends as soon as an iteration has
 // found a mate in at most this many moves; 0 for any other search.
 extern int mateSearchMoves;
+// Plies since the last capture or pawn move at the root (the game's count,
+// set before each search): the strong profile scores a line that reaches a
+// hundred of them a draw, as the fifty-move rule will.
+extern int rootQuietPlies;
+constexpr int DRAWN_QUIET_PLIES = 100;
 // The farthest from the root the strong profile's main search has gone
 // (a front end's seldepth).
 extern int searchSelDepth;

@@ -24,6 +24,9 @@ constexpr int KILLER_SCORES[2] = {30000, 29000};
 struct OrderingState {
     Move killers[MAX_SEARCH_PLY + 2][2];
     int16_t history[2][64][64];  // by side, from, to
+    // Plies since the last capture or pawn move, by distance from the root
+    // (each node writes its own before it reads its parent's): the fifty-move rule.
+    int16_t quietPlies[MAX_SEARCH_PLY + 2];
 };
 
 // The main search's (also the one-thread search's).
