@@ -185,9 +185,10 @@ TEST_P(Listening, HarmlessLinesLeaveTheSearchAlone) {
 }
 
 // cores 4: the same listening with four threads. Move now is prompt (the
-// processor time of all threads counts), thinking lines count more nodes
-// than one thread in the same depth, analysis ends when asked, and a ponder
-// hit is answered.
+// processor time of all threads counts), thinking lines count the nodes of
+// all threads (more a second than one thread: four threads that share their
+// work may need fewer nodes for a depth), analysis ends when asked, and a
+// ponder hit is answered.
 TEST_P(Listening, FourCoresListenAsOne) {
     LiveEngine& e = start();
     const int threads = std::min(4, std::max(1, int(std::thread::hardware_concurrency())));
@@ -204,7 +205,7 @@ TEST_P(Listening, FourCoresListenAsOne) {
     // The nodes to depth 12 of the initial position, on one thread and on
     // four (deep enough for the helpers to have told their counts).
     std::smatch m;
-    unsigned long nodes[2] = {0, 0};
+    unsigned long nodes[2] = {0, 0}, centiseconds[2] = {0, 0};
     for (int run = 0; run < 2; run++) {
         e.send(run == 0 ? "cores 1" : "cores " + std::to_string(threads));
         for (const char* line : {"new", "sd 12", "st 100", "go"}) e.send(line);
@@ -212,12 +213,15 @@ TEST_P(Listening, FourCoresListenAsOne) {
         ASSERT_NE(answer, "");
         const std::vector<std::string> lines = e.linesSince(0);
         for (const std::string& l : lines)
-            if (std::regex_match(l, m, ThinkingLine) && m[1] == "12") nodes[run] = std::stoul(m[4]);
+            if (std::regex_match(l, m, ThinkingLine) && m[1] == "12") {
+                nodes[run] = std::stoul(m[4]);
+                centiseconds[run] = std::stoul(m[3]) + 1;
+            }
         EXPECT_TRUE(contains(legalMoves(Initial), answer.substr(5))) << answer;
     }
     ASSERT_GT(nodes[0], 0u);
     if (threads > 1) {
-        EXPECT_GT(nodes[1], nodes[0]);
+        EXPECT_GT(double(nodes[1]) / centiseconds[1], double(nodes[0]) / centiseconds[0]);
     }
     // Analysis, then exit: no more lines, no move.
     for (const char* line : {"new", "analyze"}) e.send(line);
