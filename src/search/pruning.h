@@ -71,9 +71,12 @@ struct ReductionTable {
     int8_t plies[LMR_TABLE][LMR_TABLE];  // by depth, then by the move's number
 };
 constexpr ReductionTable makeReductions() {
+    // Each logarithm once: a compiler bounds the steps of a constant's evaluation.
+    double logs[LMR_TABLE] = {};
+    for (int i = 1; i < LMR_TABLE; i++) logs[i] = naturalLog(i);
     ReductionTable t{};
     for (int d = 1; d < LMR_TABLE; d++)
-        for (int m = 1; m < LMR_TABLE; m++) t.plies[d][m] = int8_t(LMR_BASE + naturalLog(d) * naturalLog(m) / LMR_DIVISOR);
+        for (int m = 1; m < LMR_TABLE; m++) t.plies[d][m] = int8_t(LMR_BASE + logs[d] * logs[m] / LMR_DIVISOR);
     return t;
 }
 inline constexpr ReductionTable LateMoveReduction = makeReductions();
