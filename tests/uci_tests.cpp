@@ -3,7 +3,6 @@
 // kind of go, stop, ponderhit, isready during a search, quit, and the info
 // and bestmove lines. Latencies are measured in the engine's processor time.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +24,10 @@
 namespace {
 
 const std::string Move = "[a-h][1-8][a-h][1-8][qrbn]?";
-const std::regex InfoLine("info depth (\\d+)(?: seldepth \\d+)? score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
-                          "hashfull \\d+ pv (" + Move + ")((?: " + Move + ")*)");
+const std::regex InfoLine(
+    "info depth (\\d+)(?: seldepth \\d+)? score (cp -?\\d+|mate -?\\d+)( lowerbound)? nodes (\\d+) nps \\d+ time \\d+ "
+    "hashfull \\d+ pv (" +
+    Move + ")((?: " + Move + ")*)");
 bool isInfo(const std::string& line) { return std::regex_match(line, InfoLine); }
 bool isBestMove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
 
@@ -114,7 +115,8 @@ TEST_P(Uci, HandshakeAndOptions) {
         std::string line;
         std::string refusal;  // "" when taken
     };
-    const std::string threadsRefusal = "info string Threads takes a whole number from 1 to " + std::to_string(processors());
+    const std::string threadsRefusal =
+        "info string Threads takes a whole number from 1 to " + std::to_string(processors());
     const Case cases[] = {
         {"setoption name Hash value 16", ""},
         {"setoption name hash value 100", ""},
@@ -153,8 +155,8 @@ TEST_P(Uci, HandshakeAndOptions) {
 
 // The console engine turns to UCI when its first line is "uci".
 TEST_P(Uci, TheConsoleTurnsToUciOnItsFirstLine) {
-    EngineRun run = runEngine(GetParam(), "uci\nisready\nposition startpos moves e2e4\ngo depth 3\n", 60, nullptr,
-                              {"--no-book"});
+    EngineRun run =
+        runEngine(GetParam(), "uci\nisready\nposition startpos moves e2e4\ngo depth 3\n", 60, nullptr, {"--no-book"});
     const size_t uciok = run.output.find("\nuciok\n");
     ASSERT_NE(uciok, std::string::npos) << run.output;
     const std::string rest = run.output.substr(uciok);
@@ -173,7 +175,7 @@ TEST_P(Uci, PositionsAndTheirRefusals) {
     const RefBoard start = boardOf(StartFen);
     struct Case {
         std::string position;
-        RefBoard board;     // the position the engine must then search
+        RefBoard board;       // the position the engine must then search
         const char* refusal;  // "" when taken
     };
     const RefBoard afterE4E5 = applyMove(applyMove(start, "e2e4"), "e7e5");
@@ -192,7 +194,8 @@ TEST_P(Uci, PositionsAndTheirRefusals) {
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", applyMove(boardOf(passant), "e5d6"),
          "info string illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"},
         {"position startpos moves e7e5", applyMove(boardOf(passant), "e5d6"), "info string illegal move: e7e5"},
-        {"position fen 4k3/8/8/8/8/8/4p3/K7 b - - 0 1 moves e2e1n", applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"), ""},
+        {"position fen 4k3/8/8/8/8/8/4p3/K7 b - - 0 1 moves e2e1n",
+         applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"), ""},
         {"position", applyMove(boardOf("4k3/8/8/8/8/8/4p3/K7 b - - 0 1"), "e2e1n"),
          "info string position needs startpos or fen"},
     };
@@ -289,8 +292,8 @@ TEST_P(Uci, ALineTooLongIsRefusedWhole) {
 // Hash asks for more than the machine gives (here the process may have
 // 400 MB at most): a smaller table is taken, and the front end hears of it.
 TEST_P(Uci, AHashTheMachineCannotGiveIsSaid) {
-    engine.reset(new LiveEngine("/bin/sh", {"-c", std::string("ulimit -v 400000 && exec ") + GetParam() +
-                                                      " --uci --no-book"}));
+    engine.reset(
+        new LiveEngine("/bin/sh", {"-c", std::string("ulimit -v 400000 && exec ") + GetParam() + " --uci --no-book"}));
     engine->send("uci");
     ASSERT_NE(engine->waitForPrefix("uciok"), "");
     engine->send("setoption name Hash value 1024");
@@ -375,7 +378,8 @@ TEST_P(Uci, MultiPvGivesTheBestLinesInOrder) {
     const std::string line =
         best("position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "go depth 8");
     EXPECT_EQ(bestOf(line), "h5f7");
-    const std::regex Numbered("info depth 8 seldepth \\d+ multipv (\\d) score (cp|mate) (-?\\d+) .* pv (" + Move + ").*");
+    const std::regex Numbered("info depth 8 seldepth \\d+ multipv (\\d) score (cp|mate) (-?\\d+) .* pv (" + Move +
+                              ").*");
     std::vector<std::string> moves;
     std::vector<int> scores;
     std::smatch m;
@@ -484,18 +488,18 @@ struct Tactic {
     const char* move;
 };
 const Tactic Tactics[] = {
-        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},  // mate
-        {"6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", "b1b8"},                             // the back rank
-        {"1r4rk/6pp/7N/8/8/1Q6/6PP/6K1 w - - 0 1", "h6f7"},                             // smothered
-        {"r1b3k1/5ppp/8/8/8/8/1Q3PPP/3R2K1 w - - 0 1", "d1d8"},
-        {"r5k1/5ppp/8/8/8/8/1Q3PPP/1R4K1 w - - 0 1", "b2b8"},  // mate in two, the queen given
-        {"r3k2r/ppp2ppp/2n5/3N4/8/8/PPP2PPP/R3K2R w KQkq - 0 1", "d5c7"},  // fork of king and rook
-        {"4k3/8/q7/1N6/8/8/8/4K3 w - - 0 1", "b5c7"},                      // fork of king and queen
-        {"q7/8/8/3k4/8/7B/8/7K w - - 0 1", "h3g2"},                        // skewer
-        {"3r2k1/pp3ppp/8/8/8/8/PP1q1PPP/3R1RK1 w - - 0 1", "d1d2"},
-        {"r1b2rk1/pppp1ppp/8/4n3/2B5/8/PPP2PPP/R1B1R1K1 w - - 0 1", "e1e5"},
-        {"6k1/5ppp/4p3/8/1q6/8/5PPP/1Q4K1 w - - 0 1", "b1b4"},
-        {"4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "d2d5"},
+    {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},  // mate
+    {"6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", "b1b8"},                               // the back rank
+    {"1r4rk/6pp/7N/8/8/1Q6/6PP/6K1 w - - 0 1", "h6f7"},                               // smothered
+    {"r1b3k1/5ppp/8/8/8/8/1Q3PPP/3R2K1 w - - 0 1", "d1d8"},
+    {"r5k1/5ppp/8/8/8/8/1Q3PPP/1R4K1 w - - 0 1", "b2b8"},              // mate in two, the queen given
+    {"r3k2r/ppp2ppp/2n5/3N4/8/8/PPP2PPP/R3K2R w KQkq - 0 1", "d5c7"},  // fork of king and rook
+    {"4k3/8/q7/1N6/8/8/8/4K3 w - - 0 1", "b5c7"},                      // fork of king and queen
+    {"q7/8/8/3k4/8/7B/8/7K w - - 0 1", "h3g2"},                        // skewer
+    {"3r2k1/pp3ppp/8/8/8/8/PP1q1PPP/3R1RK1 w - - 0 1", "d1d2"},
+    {"r1b2rk1/pppp1ppp/8/4n3/2B5/8/PPP2PPP/R1B1R1K1 w - - 0 1", "e1e5"},
+    {"6k1/5ppp/4p3/8/1q6/8/5PPP/1Q4K1 w - - 0 1", "b1b4"},
+    {"4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "d2d5"},
 };
 
 // The strong search finds each within a node limit.
@@ -519,7 +523,8 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     e.send("isready");
     ASSERT_NE(e.waitForPrefix("readyok"), "");
     int refusals = 0;
-    for (const std::string& l : e.lines()) refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2200";
+    for (const std::string& l : e.lines())
+        refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2200";
     EXPECT_EQ(refusals, 2);
     int found[2] = {0, 0};
     for (int limited = 0; limited < 2; limited++) {
@@ -528,7 +533,16 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
         for (int round = 0; round < 2; round++)
             for (const Tactic& c : Tactics) {
                 e.send("ucinewgame");
-                found[limited] += bestOf(best(std::string("position fen ") + c.fen, "go wtime 5000 btime 5000")) == c.move;
+                std::vector<std::string> info;
+                const std::string played =
+                    bestOf(best(std::string("position fen ") + c.fen, "go wtime 5000 btime 5000", &info));
+                found[limited] += played == c.move;
+                // The last line with a score is the played move's (the
+                // chosen one of several lines), so its score is what it plays for.
+                std::string last;
+                for (const std::string& l : info)
+                    if (l.find(" score ") != std::string::npos) last = l;
+                EXPECT_NE(last.find(" pv " + played), std::string::npos) << last;
             }
     }
     const int tried = 2 * int(sizeof Tactics / sizeof Tactics[0]);

@@ -17,8 +17,7 @@ constexpr int STRENGTH_LINES = 4;
 // as many more for each point; measured against Stockfish's own ratings
 // (docs/strength.md). A rating gains less from a doubling of the nodes the
 // higher it is, so the steps grow.
-constexpr double NODES_AT[] = {60,    150,    300,     500,     800,     2500,    6000,
-                               15000, 40000, 200000, 2000000, 5000000, 10000000};
+constexpr double NODES_AT[] = {60, 150, 300, 500, 800, 2500, 6000, 15000, 40000, 200000, 2000000, 5000000, 10000000};
 // The spread of the choice, in centipawns: a move that far below the best is
 // e times less likely than the best. It falls to nothing at full strength.
 // A mate counts as SCORE_HELD ahead: a weak player misses a mate now and
@@ -62,6 +61,9 @@ Decision thinkAtStrength() {
     double pick = std::uniform_real_distribution<double>(0, total)(choices);
     int chosen = 0;
     while (chosen + 1 < count && pick >= weights[chosen]) pick -= weights[chosen++];
+    // The front end's last line is the chosen move's: its score is the one
+    // the engine plays for (a mate it shows is a mate it means to give).
+    reportChosenLine(chosen);
     return {moves[chosen], scores[chosen]};
 }
 

@@ -50,16 +50,16 @@ int keepSearchMoves(Move* list, int count) {
 }  // namespace
 
 template <class Search>
-RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
-                                  Move* list, int count, Move first) {
+RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
+                                  int count, Move first) {
     const uint64_t rootKey = board[BOARD_KEY];
     RootIteration it;
     // Only the main search says where it stands.
     constexpr bool reports = Search::IS_MAIN;
     if (reports) searchProgress = {depth, 0, count, first};
     makeMove(board, pieces, first, side, 1, previousMove);
-    int16_t s = int16_t(
-        -alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE, SCORE_INFINITE, 1, 1));
+    int16_t s = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, first, -SCORE_INFINITE,
+                                           SCORE_INFINITE, 1, 1));
     unmakeMove(board, pieces, first, side, 1, rootKey);
     bool openWindow = s <= -SCORE_INFINITE;
     it.best = openWindow ? int16_t(-SCORE_INFINITE) : s;
@@ -83,18 +83,18 @@ RootIteration searchRootIteration(uint64_t* board, uint64_t* pieces, int side, i
         makeMove(board, pieces, m, side, 1, previousMove);
         int16_t v;
         if (openWindow) {
-            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE, int16_t(-best),
-                                   1, 1));
+            v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
+                                           int16_t(-best), 1, 1));
         } else {
             v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, int16_t(-best - 1),
-                                   int16_t(-best), 1, 1));
+                                           int16_t(-best), 1, 1));
             // An aborted search returns 0, which says nothing about the move:
             // it is neither announced nor searched again.
             if (v > best && !threadAborted<Search>()) {
                 openWindow = true;
                 if (reports) reportLine(depth, best, m, true);
                 v = int16_t(-alphaBeta<Search>(board, pieces, side ^ 1, depth - 1, gamePly + 1, m, -SCORE_INFINITE,
-                                       int16_t(-best), 1, 1));
+                                               int16_t(-best), 1, 1));
             }
         }
         unmakeMove(board, pieces, m, side, 1, rootKey);
@@ -188,8 +188,8 @@ RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int de
 }  // namespace
 
 template <class Search>
-RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
-                                  Move* list, int count, Move first, int guess) {
+RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
+                                  int count, Move first, int guess) {
     int alpha = -SCORE_INFINITE, beta = SCORE_INFINITE, delta = ASPIRATION_WINDOW;
     if constexpr (Search::ASPIRES)
         if (depth >= ASPIRATION_DEPTH && guess > -MATE_SCORE_FLOOR && guess < MATE_SCORE_FLOOR) {
@@ -198,7 +198,8 @@ RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, i
         }
     RootIteration settled = {int16_t(-SCORE_INFINITE), first, false};
     for (;;) {
-        RootIteration it = strongRootPass<Search>(board, pieces, side, depth, previousMove, list, count, first, alpha, beta);
+        RootIteration it =
+            strongRootPass<Search>(board, pieces, side, depth, previousMove, list, count, first, alpha, beta);
         if (it.settled && it.best > alpha && it.best < beta) return it;
         if (it.settled) settled = it;
         if (threadAborted<Search>()) return settled;
@@ -226,6 +227,7 @@ struct FoundLine {
 };
 FoundLine foundLines[MAX_SEARCH_LINES];
 int finishedLines = 0;  // of the last finished iteration with several lines
+int finishedLinesDepth = 0;
 
 template <class Search>
 int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
@@ -257,9 +259,8 @@ int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth,
 
 }  // namespace
 
-#define INSTANTIATE_STRONG(Search)                                                                              \
-    template RootIteration strongRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, \
-                                                       int);
+#define INSTANTIATE_STRONG(Search) \
+    template RootIteration strongRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, int);
 INSTANTIATE_STRONG(SoleStrong)
 INSTANTIATE_STRONG(LeadStrong)
 INSTANTIATE_STRONG(HelperStrong)
@@ -273,8 +274,8 @@ namespace {
 // docs/strength.md measured it.
 struct TimePlan {
     Move best = 0;
-    int stable = 0;        // iterations the best move has stood
-    double changes = 0;    // its changes, each halved at every later iteration
+    int stable = 0;      // iterations the best move has stood
+    double changes = 0;  // its changes, each halved at every later iteration
     int lastScore = 0;
     bool scored = false;
 };
@@ -353,8 +354,10 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
             // one's move (and, in the classic profile, the score it was
             // holding); a profile that plays the settled move takes the best
             // this iteration has found, once its first move has been searched.
-            if (!Search::PLAYS_SETTLED_MOVE) d.best = it.best;
-            else if (it.settled) d = {it.bestMove, it.best};
+            if (!Search::PLAYS_SETTLED_MOVE)
+                d.best = it.best;
+            else if (it.settled)
+                d = {it.bestMove, it.best};
             break;
         }
         d = {it.bestMove, it.best};
@@ -362,11 +365,11 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         if constexpr (Search::STRONG) {
             if (searchLines > 1) {
                 finishedLines = lines;
+                finishedLinesDepth = depth;
                 for (int k = 0; k < lines; k++)
                     reportLine(depth, foundLines[k].score, foundLines[k].move, false, foundLines[k].line,
                                foundLines[k].length, k + 1);
-            }
-            else
+            } else
                 reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
         } else {
             reportLine(depth, d.best, it.bestMove, false);
@@ -408,6 +411,13 @@ int lastSearchLines(Move* moves, int* scores, int max) {
     int n = 0;
     for (; n < finishedLines && n < max; n++) moves[n] = foundLines[n].move, scores[n] = foundLines[n].score;
     return n;
+}
+
+void reportChosenLine(int k) {
+    if (k < 0 || k >= finishedLines) return;
+    const FoundLine& f = foundLines[k];
+    searchReport->lineFound(SearchLine{finishedLinesDepth, f.score, f.move, false, searchNodeTotal(), elapsedSeconds,
+                                       f.line, f.length, 0, searchSelDepth});
 }
 
 Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove) {
@@ -455,8 +465,8 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
 
     if (maxDepth > MAX_ITERATION_DEPTH) maxDepth = MAX_ITERATION_DEPTH;
     const Deepening d =
-        searchProfile == CLASSIC_SEARCH ? deepenAs<ClassicProfile>(board, pieces, side, maxDepth, previousMove, list,
-                                                                   count, first)
+        searchProfile == CLASSIC_SEARCH
+            ? deepenAs<ClassicProfile>(board, pieces, side, maxDepth, previousMove, list, count, first)
         : searchProfile == CLASSIC_FRONT_END_SEARCH
             ? deepenAs<ClassicFrontEndProfile>(board, pieces, side, maxDepth, previousMove, list, count, first)
             : deepenAs<StrongProfile>(board, pieces, side, maxDepth, previousMove, list, count, first);

@@ -63,3 +63,6 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
 // several (searchLines): their moves and scores, best first; how many (none
 // after a search of one line).
 int lastSearchLines(Move* moves, int* scores, int max);
+// Reports the K-th of those lines (from 0) once more, as the one line of the
+// search: the move chosen among them is the one the front end sees last.
+void reportChosenLine(int k);
