@@ -17,13 +17,14 @@ constexpr int STRENGTH_LINES = 4;
 // as many more for each point; measured against Stockfish's own ratings
 // (docs/strength.md). A rating gains less from a doubling of the nodes the
 // higher it is, so the steps grow.
-constexpr double NODES_AT[] = {60, 150, 300, 500, 800, 2500, 6000, 15000, 40000, 200000, 2000000, 5000000, 10000000};
+constexpr double NODES_AT[] = {20, 150, 300, 500, 800, 2500, 6000, 15000, 40000, 200000, 2000000, 5000000, 10000000};
 // The spread of the choice, in centipawns: a move that far below the best is
 // e times less likely than the best. It falls to nothing at full strength.
-// A mate counts as SCORE_HELD ahead: a weak player misses a mate now and
-// then, as he misses a won piece. Below SPREAD_KNEE (where Stockfish's
+// A mate the search has found is played: a weaker player misses mates by
+// not seeing them (fewer nodes), and a mate the engine shows is one it
+// gives. A line that is mated counts SCORE_HELD behind. Below SPREAD_KNEE (where Stockfish's
 // ratings, the measure, end) it widens faster: a beginner hangs pieces.
-constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 5.0;
+constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 2.0;
 constexpr int SCORE_HELD = 1000;
 
 std::mt19937_64 choices(20261222);
@@ -58,9 +59,11 @@ Decision thinkAtStrength() {
         weights[i] = std::exp((held(scores[i]) - held(scores[0])) / spread);
         total += weights[i];
     }
-    double pick = std::uniform_real_distribution<double>(0, total)(choices);
     int chosen = 0;
-    while (chosen + 1 < count && pick >= weights[chosen]) pick -= weights[chosen++];
+    if (scores[0] <= MATE_SCORE_FLOOR) {
+        double pick = std::uniform_real_distribution<double>(0, total)(choices);
+        while (chosen + 1 < count && pick >= weights[chosen]) pick -= weights[chosen++];
+    }
     // The front end's last line is the chosen move's: its score is the one
     // the engine plays for (a mate it shows is a mate it means to give).
     reportChosenLine(chosen);
