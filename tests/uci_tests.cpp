@@ -451,6 +451,28 @@ TEST_P(Uci, TheFiftyMoveRuleBoundsMates) {
     }
 }
 
+// While it waits, a front end is told the move being searched: after the
+// first second, a few times a second, legal moves with their numbers.
+TEST_P(Uci, CurrmoveAfterTheFirstSecond) {
+    LiveEngine& e = start();
+    const size_t from = e.mark();
+    ASSERT_NE(best("position startpos", "go movetime 3000"), "");
+    const std::vector<std::string> info = e.linesSince(from);
+    const std::regex Current("info depth \\d+ currmove (" + Move + ") currmovenumber (\\d+)");
+    const RefBoard start = boardOf(StartFen);
+    size_t told = 0;
+    std::smatch m;
+    for (const std::string& l : info)
+        if (std::regex_match(l, m, Current)) {
+            EXPECT_TRUE(contains(legalMoves(start), m[1])) << l;
+            EXPECT_GE(std::stoi(m[2]), 1) << l;
+            EXPECT_LE(std::stoi(m[2]), 20) << l;
+            told++;
+        }
+    EXPECT_GE(told, 1u);
+    EXPECT_LE(told, 20u);  // two seconds at a few a second
+}
+
 // go mate N ends as soon as it has found a mate in N or fewer, with the
 // mating move; where there is none, by its depth.
 TEST_P(Uci, GoMateEndsWithTheMate) {
