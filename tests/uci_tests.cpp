@@ -709,20 +709,22 @@ TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
     if (fourThreads() < 2) GTEST_SKIP() << "one processor";
     start();
     const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
-    unsigned long nodes[2] = {0, 0};
+    // More nodes a second with the helpers' counted than one thread's (not
+    // more nodes to a depth: threads that share their work may need fewer).
+    double rate[2] = {0, 0};
+    const std::regex Counted("info .*nodes (\\d+) nps \\d+ time (\\d+) .*");
     for (int run = 0; run < 2; run++) {
         engine->send("setoption name Threads value " + std::to_string(run == 0 ? 1 : fourThreads()));
         engine->send("ucinewgame");
         std::vector<std::string> info;
-        const std::string line = best("position fen " + fen, "go depth 7", &info);
+        const std::string line = best("position fen " + fen, "go movetime 1000", &info);
         EXPECT_TRUE(contains(legalMoves(boardOf(fen)), bestOf(line))) << line;
         std::smatch m;
         ASSERT_FALSE(info.empty());
-        ASSERT_TRUE(std::regex_match(info.back(), m, InfoLine));
-        EXPECT_EQ(m[1], "7");
-        nodes[run] = std::stoul(m[4]);
+        ASSERT_TRUE(std::regex_match(info.back(), m, Counted)) << info.back();
+        rate[run] = std::stod(m[1]) / (std::stod(m[2]) + 1);
     }
-    EXPECT_GT(nodes[1], nodes[0]);
+    EXPECT_GT(rate[1], rate[0]);
 }
 
 // One record for the initial position: e2e4.
