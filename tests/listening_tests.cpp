@@ -203,26 +203,34 @@ TEST_P(Listening, FourCoresListenAsOne) {
     EXPECT_LT(e.processorSeconds() - before, ACTION_SECONDS * threads) << "processor seconds between ? and the move";
     EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), move.substr(5))) << move;
     // The nodes to depth 12 of the initial position, on one thread and on
-    // four (deep enough for the helpers to have told their counts).
+    // four (deep enough for the helpers to have told their counts), for the
+    // processor time they took: alike or a little less when the lines count
+    // every thread's nodes (the threads contend a little), a
+    // quarter when they count the main thread's alone.
+    // (Not more nodes, nor more a second: four threads that share their work
+    // may need fewer, and a loaded or sanitized run may give them less time.)
     std::smatch m;
-    unsigned long nodes[2] = {0, 0}, centiseconds[2] = {0, 0};
+    double perSecond[2] = {0, 0};
     for (int run = 0; run < 2; run++) {
         e.send(run == 0 ? "cores 1" : "cores " + std::to_string(threads));
+        const double startedAt = e.processorSeconds();
+        const size_t from = e.mark();
         for (const char* line : {"new", "sd 12", "st 100", "go"}) e.send(line);
         const std::string answer = e.waitFor(isMove, 60);
         ASSERT_NE(answer, "");
-        const std::vector<std::string> lines = e.linesSince(0);
-        for (const std::string& l : lines)
-            if (std::regex_match(l, m, ThinkingLine) && m[1] == "12") {
-                nodes[run] = std::stoul(m[4]);
-                centiseconds[run] = std::stoul(m[3]) + 1;
-            }
+        const double used = e.processorSeconds() - startedAt;
+        unsigned long nodes = 0;
+        for (const std::string& l : e.linesSince(from))
+            if (std::regex_match(l, m, ThinkingLine) && m[1] == "12") nodes = std::stoul(m[4]);
+        ASSERT_GT(nodes, 0u);
+        perSecond[run] = nodes / (used + 0.01);
         EXPECT_TRUE(contains(legalMoves(Initial), answer.substr(5))) << answer;
     }
-    ASSERT_GT(nodes[0], 0u);
+#ifndef TARNOK_SANITIZED_PROGRAMS  // sanitized threads contend in the sanitizer's own memory, to a third
     if (threads > 1) {
-        EXPECT_GT(double(nodes[1]) / centiseconds[1], double(nodes[0]) / centiseconds[0]);
+        EXPECT_GT(perSecond[1], 0.5 * perSecond[0]) << "nodes a processor second, four threads against one";
     }
+#endif
     // Analysis, then exit: no more lines, no move.
     for (const char* line : {"new", "analyze"}) e.send(line);
     e.readFor(0.5);

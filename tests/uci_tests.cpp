@@ -707,24 +707,33 @@ TEST_P(Uci, FourThreadsStopAtAnyMoment) {
 // search all the while), and the move is legal.
 TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
     if (fourThreads() < 2) GTEST_SKIP() << "one processor";
-    start();
+    LiveEngine& e = start();
     const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
-    // More nodes a second with the helpers' counted than one thread's (not
+    // Nodes for the processor time taken: alike or a little less when info
+    // counts every thread's nodes (the threads contend a
+    // little), a quarter when it counts the main thread's alone (not
     // more nodes to a depth: threads that share their work may need fewer).
-    double rate[2] = {0, 0};
-    const std::regex Counted("info .*nodes (\\d+) nps \\d+ time (\\d+) .*");
+    double perSecond[2] = {0, 0};
+    const std::regex Counted("info .*nodes (\\d+) nps .*");
     for (int run = 0; run < 2; run++) {
         engine->send("setoption name Threads value " + std::to_string(run == 0 ? 1 : fourThreads()));
         engine->send("ucinewgame");
-        std::vector<std::string> info;
-        const std::string line = best("position fen " + fen, "go movetime 1000", &info);
+        const double before = e.processorSeconds();
+        const size_t from = e.mark();
+        const std::string line = best("position fen " + fen, "go movetime 1000");
+        const double used = e.processorSeconds() - before;
         EXPECT_TRUE(contains(legalMoves(boardOf(fen)), bestOf(line))) << line;
+        // The search's last count: the line after its last iteration.
         std::smatch m;
-        ASSERT_FALSE(info.empty());
-        ASSERT_TRUE(std::regex_match(info.back(), m, Counted)) << info.back();
-        rate[run] = std::stod(m[1]) / (std::stod(m[2]) + 1);
+        double nodes = 0;
+        for (const std::string& l : e.linesSince(from))
+            if (std::regex_match(l, m, Counted)) nodes = std::stod(m[1]);
+        ASSERT_GT(nodes, 0);
+        perSecond[run] = nodes / (used + 0.01);
     }
-    EXPECT_GT(rate[1], rate[0]);
+#ifndef TARNOK_SANITIZED_PROGRAMS  // sanitized threads contend in the sanitizer's own memory, to a third
+    EXPECT_GT(perSecond[1], 0.5 * perSecond[0]) << "nodes a processor second, " << fourThreads() << " threads against one";
+#endif
 }
 
 // One record for the initial position: e2e4.
