@@ -230,6 +230,8 @@ TEST_P(Listening, FourCoresListenAsOne) {
     if (threads > 1) {
         EXPECT_GT(perSecond[1], 0.5 * perSecond[0]) << "nodes a processor second, four threads against one";
     }
+#else
+    (void)perSecond;
 #endif
     // Analysis, then exit: no more lines, no move.
     for (const char* line : {"new", "analyze"}) e.send(line);

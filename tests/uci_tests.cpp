@@ -733,6 +733,8 @@ TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
     }
 #ifndef TARNOK_SANITIZED_PROGRAMS  // sanitized threads contend in the sanitizer's own memory, to a third
     EXPECT_GT(perSecond[1], 0.5 * perSecond[0]) << "nodes a processor second, " << fourThreads() << " threads against one";
+#else
+    (void)perSecond;
 #endif
 }
 
