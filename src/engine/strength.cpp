@@ -36,6 +36,24 @@ double nodesFor(int strength) {
     return NODES_AT[step] * std::pow(NODES_AT[step + 1] / NODES_AT[step], part);
 }
 
+// The line played, of count (best first): the best when it mates, else one
+// at random, a line the further below the best the less likely.
+int chooseLine(const int* scores, int count) {
+    if (scores[0] > MATE_SCORE_FLOOR) return 0;
+    const double spread = (FULL_STRENGTH - playingStrength) * SPREAD_PER_POINT +
+                          (playingStrength < SPREAD_KNEE ? (SPREAD_KNEE - playingStrength) * SPREAD_BELOW_KNEE : 0);
+    auto held = [](int score) { return score > SCORE_HELD ? SCORE_HELD : score < -SCORE_HELD ? -SCORE_HELD : score; };
+    double weights[STRENGTH_LINES], total = 0;
+    for (int i = 0; i < count; i++) {
+        weights[i] = std::exp((held(scores[i]) - held(scores[0])) / spread);
+        total += weights[i];
+    }
+    double pick = std::uniform_real_distribution<double>(0, total)(choices);
+    int chosen = 0;
+    while (chosen + 1 < count && pick >= weights[chosen]) pick -= weights[chosen++];
+    return chosen;
+}
+
 }  // namespace
 
 Decision thinkAtStrength() {
@@ -51,19 +69,7 @@ Decision thinkAtStrength() {
     int scores[STRENGTH_LINES];
     const int count = lastSearchLines(moves, scores, STRENGTH_LINES);
     if (count < 2 || !d.move) return d;
-    const double spread = (FULL_STRENGTH - playingStrength) * SPREAD_PER_POINT +
-                          (playingStrength < SPREAD_KNEE ? (SPREAD_KNEE - playingStrength) * SPREAD_BELOW_KNEE : 0);
-    auto held = [](int score) { return score > SCORE_HELD ? SCORE_HELD : score < -SCORE_HELD ? -SCORE_HELD : score; };
-    double weights[STRENGTH_LINES], total = 0;
-    for (int i = 0; i < count; i++) {
-        weights[i] = std::exp((held(scores[i]) - held(scores[0])) / spread);
-        total += weights[i];
-    }
-    int chosen = 0;
-    if (scores[0] <= MATE_SCORE_FLOOR) {
-        double pick = std::uniform_real_distribution<double>(0, total)(choices);
-        while (chosen + 1 < count && pick >= weights[chosen]) pick -= weights[chosen++];
-    }
+    const int chosen = chooseLine(scores, count);
     // The front end's last line is the chosen move's: its score is the one
     // the engine plays for (a mate it shows is a mate it means to give).
     reportChosenLine(chosen);
