@@ -51,7 +51,9 @@ void publishResult(int depth, const RootIteration& it) {
 // every depth in blocks of 1 + (n - 1) / 2 depths, its own phase in them,
 // so that at any moment some thread works a ply or two beyond the main
 // search and their tables' entries reach where it has not been. With their
-// own killers and history they order their moves apart as well.
+// own killers and history they order their moves apart as well. The last
+// depth of a search to a depth is never skipped: a helper that had skipped it
+// would stand idle while the main search finishes it.
 bool skipsDepth(int helper, int depth) {
     const int block = 1 + (helper - 1) / 2, phase = helper - 1;
     return (depth + phase) / block % 2 != 0;
@@ -68,7 +70,7 @@ void runHelper(HelperJob* job) {
     // reach where the main search has not been yet.
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
         if constexpr (Profile::STRONG)
-            if (depth > 1 && skipsDepth(job->number, depth)) continue;
+            if (depth > 1 && depth < job->maxDepth && skipsDepth(job->number, depth)) continue;
         using Helper = Searcher<HelperThread, Profile>;
         RootIteration it;
         if constexpr (Profile::STRONG)
