@@ -203,6 +203,10 @@ int scoreTerms(const uint64_t* board, int side, Terms<TRACING>& t, PawnTable* ta
     *phaseOut = phase;
     const int blended = (t.mg * phase + t.eg * (FULL_PHASE - phase)) / FULL_PHASE;
     const int strong = blended >= 0 ? WHITE : BLACK;
+    if constexpr (!evalHas(ENDGAME_SCALE)) {
+        *scaleOut = FULL_SCALE;
+        return blended;
+    }
     *scaleOut = endgameScale(board, strong);
     return blended * *scaleOut / FULL_SCALE + bareKingDrive(board, strong);
 }

@@ -90,6 +90,26 @@ PhasedWeight evalWeights[TERM_COUNT] = {
 
 namespace {
 
+// A build that leaves groups out (weights.h) starts without their weights.
+[[maybe_unused]] const bool groupsLeftOut = [] {
+    struct Span {
+        int group, first, end;
+    };
+    const Span spans[] = {{PAWN_TERMS, PASSED_PAWN, KING_SHIELD},
+                          {KING_TERMS, KING_SHIELD, ROOK_OPEN_FILE},
+                          {PIECE_TERMS, ROOK_OPEN_FILE, PAWN_THREAT},
+                          {THREAT_TERMS, PAWN_THREAT, TEMPO}};
+    for (const Span& span : spans)
+        if (!evalHas(span.group))
+            for (int term = span.first; term < span.end; term++) evalWeights[term] = {0, 0};
+    if (!evalHas(ONE_PHASE))
+        for (PhasedWeight& w : evalWeights) {
+            const int sum = w.mg + w.eg;
+            w.mg = w.eg = int16_t(sum >= 0 ? sum / 2 : (sum - 1) / 2);  // rounded down
+        }
+    return true;
+}();
+
 struct TermBlock {
     int first;
     const char* name;

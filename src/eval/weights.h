@@ -42,5 +42,23 @@ enum EvalTerm {
 
 extern PhasedWeight evalWeights[TERM_COUNT];
 
+// Groups of terms a build can leave out, to measure what each is worth in
+// games (docs/strength.md): -DTARNOK_EVAL_WITHOUT=MASK, the sum of the groups.
+// The terms' weights start at 0 (ONE_PHASE: each term's two values at their
+// mean); ENDGAME_SCALE leaves out the scale of what cannot be won and the
+// drive of a bare king.
+enum EvalGroup {
+    PAWN_TERMS = 1,     // passed pawns, doubled, isolated, backward, candidates
+    KING_TERMS = 2,     // shield, open files, attacks around the king
+    PIECE_TERMS = 4,    // rooks' files and seventh rank, bishop pair, outposts
+    THREAT_TERMS = 8,   // pawn threats, hanging pieces
+    ONE_PHASE = 16,     // no endgame values of their own
+    ENDGAME_SCALE = 32,
+};
+#ifndef TARNOK_EVAL_WITHOUT
+#define TARNOK_EVAL_WITHOUT 0
+#endif
+constexpr bool evalHas(int group) { return (TARNOK_EVAL_WITHOUT & group) == 0; }
+
 // A term's name, for the tuner's output.
 const char* termName(int term);
