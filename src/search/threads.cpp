@@ -32,8 +32,6 @@ struct HelperJob {
     PawnTable pawnTable;
 };
 
-constexpr int NEVER_LEFT = 1 << 30;  // a classic helper's depth: it searches its iterations to their end
-
 // Helpers of the running search, kept (with their 64 KB histories) for the next.
 std::vector<std::unique_ptr<HelperJob>> helpers;
 int runningHelpers = 0;
@@ -44,18 +42,7 @@ std::atomic<bool> helpersStop{false};
 std::mutex resultLock;
 HelperResult deepestResult = {0, 0, 0};
 
-// The deepest iteration any thread has finished: a helper still on one as
-// shallow gives it up and goes on beyond it (its entries would come too late).
-std::atomic<int> finishedDepth{0};
-
-void raiseFinishedDepth(int depth) {
-    int seen = finishedDepth.load(std::memory_order_relaxed);
-    while (seen < depth && !finishedDepth.compare_exchange_weak(seen, depth, std::memory_order_relaxed)) {
-    }
-}
-
 void publishResult(int depth, const RootIteration& it) {
-    raiseFinishedDepth(depth);
     std::lock_guard<std::mutex> hold(resultLock);
     if (depth > deepestResult.depth) deepestResult = {depth, it.bestMove, it.best};
 }
@@ -74,8 +61,7 @@ bool skipsDepth(int helper, int depth) {
 
 template <class Profile>
 void runHelper(HelperJob* job) {
-    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation, &job->pawnTable,
-                   NEVER_LEFT, 0};
+    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation, &job->pawnTable};
     if constexpr (Profile::STRONG) refreshOrdering(job->ordering);
     Move first = job->first;
     int guess = 0;
@@ -85,7 +71,6 @@ void runHelper(HelperJob* job) {
     for (int depth = 1 + job->extraDepth; depth <= job->maxDepth; depth++) {
         if constexpr (Profile::STRONG)
             if (depth > 1 && depth < job->maxDepth && skipsDepth(job->number, depth)) continue;
-        if constexpr (Profile::STRONG) helperState.depth = depth;
         using Helper = Searcher<HelperThread, Profile>;
         RootIteration it;
         if constexpr (Profile::STRONG)
@@ -94,14 +79,6 @@ void runHelper(HelperJob* job) {
         else
             it = searchRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove, job->list,
                                              job->count, first);
-        if (helperState.leftBehind) {
-            // On past the depth finished meanwhile (the nodes since the checkpoint uncounted).
-            helperState.aborted = helperState.leftBehind = 0;
-            helperState.lastCheck = helperState.nodeCount;
-            const int finished = finishedDepth.load(std::memory_order_relaxed);
-            if (finished > depth) depth = finished;
-            continue;
-        }
         if (helperState.aborted) break;
         publishResult(depth, it);
         sortMoves(job->list, job->count);
@@ -122,7 +99,6 @@ int leadAbandoned = 0;
 uint32_t leadCheckCount = UINT32_MAX;
 
 void beginLeadIteration(int depth) {
-    raiseFinishedDepth(depth - 1);
     leadDepth = depth;
     leadAbandoned = 0;
     leadCheckCount = nodeCount < UINT32_MAX - CLOCK_CHECK_NODES ? nodeCount + CLOCK_CHECK_NODES : UINT32_MAX;
@@ -146,10 +122,7 @@ bool helperMustEnd() {
     h.counted += uint32_t(h.nodeCount - h.lastCheck);
     h.lastCheck = h.nodeCount;
     h.published->store(h.counted, std::memory_order_relaxed);
-    if (!helpersStop.load(std::memory_order_relaxed)) {
-        if (finishedDepth.load(std::memory_order_relaxed) < h.depth) return false;
-        h.leftBehind = 1;
-    }
+    if (!helpersStop.load(std::memory_order_relaxed)) return false;
     h.aborted = 1;
     h.lastCheck = h.nodeCount - CLOCK_CHECK_NODES;  // every later node asks again
     return true;
@@ -167,7 +140,6 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
     while (int(helpers.size()) < wanted) helpers.push_back(std::make_unique<HelperJob>());
     helpersStop.store(false, std::memory_order_relaxed);
     deepestResult = {0, 0, 0};  // no helper runs yet
-    finishedDepth.store(0, std::memory_order_relaxed);
     for (int i = 0; i < wanted; i++) {
         HelperJob& job = *helpers[size_t(i)];
         memcpy(job.board, board, sizeof job.board);

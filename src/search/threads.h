@@ -54,14 +54,11 @@ struct HelperState {
     OrderingState* ordering;           // the strong profile's killers and history
     PrincipalVariation* variation;     // and its line
     PawnTable* pawnTable;              // and its pawn structures
-    int depth;        // the strong profile's iteration at hand (a classic helper's: never left)
-    int leftBehind;   // it gave that iteration up: another thread had finished one as deep
 };
-inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0, 0};
+inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
 
 // At a helper's checkpoint: publishes its node count, and true once the main
-// search has ended (and from then on), or, in the strong profile, once some
-// thread has finished an iteration as deep as the helper's (leftBehind).
+// search has ended (and from then on).
 bool helperMustEnd();
 
 // The main search beside helpers gives up the iteration at hand once a helper
