@@ -178,6 +178,14 @@ inline void threadStore(uint64_t key, Move move, int score, int bound, int depth
     TTEntry* target = &ttTable[base ^ size_t(TT_CANDIDATES - 1)];
     for (int i = 0; i < TT_CANDIDATES - 1; i++) {
         TTEntry* slot = &ttTable[base ^ size_t(i)];
+        // Threads that share the table store over their own key's slot:
+        // another copy of the key beside it would leave the older one to be
+        // found first, and a thread would not see what another has just found.
+        if constexpr (Thread::SHARES_TABLE)
+            if (loadShared(slot->key) == key) {
+                target = slot;
+                break;
+            }
         const int slotReach = Thread::SHARES_TABLE ? loadShared(slot->depth) + loadShared(slot->ply)
                                                    : slot->depth + slot->ply;
         if (reach > slotReach) {
