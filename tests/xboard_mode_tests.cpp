@@ -918,8 +918,11 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
         SCOPED_TRACE(::testing::Message() << c.clock << ", " << c.move << " (command " << move.first << ")");
         EXPECT_FALSE(r.engineMove.empty());
         EXPECT_LT(s.moveSeconds(r), c.seconds + TOLERANCE);
+        // The engine's own reckoning may pass the bound by what the nodes
+        // between two looks at the clock take: on a loaded machine, in the
+        // sanitizer builds, a hundredth of a second and more.
         if (!r.thinking.empty()) {
-            EXPECT_LE(r.thinking.back().centiseconds, int(100 * c.seconds));
+            EXPECT_LE(r.thinking.back().centiseconds, int(100 * (c.seconds + TOLERANCE)));
         }
     }
     // The increment is read: with the same time left, a move to come buys a longer search.
