@@ -18,6 +18,15 @@ struct PrincipalVariation {
 
 extern PrincipalVariation mainVariation;
 
+// One line of an iteration with several (searchLines): its root move, its
+// score, and the line that score stands for, from the move on.
+struct FoundLine {
+    Move move;
+    int16_t score;
+    int length;
+    Move line[PV_PLIES + 1];
+};
+
 template <class Search>
 inline PrincipalVariation& threadVariation() {
     if constexpr (Search::IS_MAIN) return mainVariation;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
@@ -216,23 +218,18 @@ RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, i
 
 namespace {
 
-// The lines of a strong iteration with several (searchLines, the main search
-// only): the best line as one line would be, then each next the best of the
-// root moves the lines before have not taken, with the whole window.
-struct FoundLine {
-    Move move;
-    int16_t score;
-    Move line[PV_PLIES + 1];
-    int length;
-};
+// The lines of the last finished iteration with several lines (the main search's).
 FoundLine foundLines[MAX_SEARCH_LINES];
-int finishedLines = 0;  // of the last finished iteration with several lines
+int finishedLines = 0;
 int finishedLinesDepth = 0;
+
+}  // namespace
 
 template <class Search>
 int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
-                         int count, Move first, int guess, RootIteration* best) {
+                         int count, Move first, int guess, RootIteration* best, FoundLine* lines) {
     const int wanted = searchLines < count ? searchLines : count;
+    const PrincipalVariation& pv = threadVariation<Search>();
     Move taken[MAX_SEARCH_LINES];
     int found = 0;
     for (; found < wanted; found++) {
@@ -249,21 +246,35 @@ int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth,
                                         SCORE_INFINITE, taken, found);
         }
         if (threadAborted<Search>() || !it.settled) break;
-        FoundLine& f = foundLines[found];
-        f = {it.bestMove, it.best, {}, mainVariation.length[0]};
-        for (int i = 0; i < f.length; i++) f.line[i] = mainVariation.line[0][i];
+        FoundLine& f = lines[found];
+        f.move = it.bestMove;
+        f.score = it.best;
+        f.length = pv.length[0];
+        for (int i = 0; i < f.length; i++) f.line[i] = pv.line[0][i];
         taken[found] = it.bestMove;
+    }
+    // A later line's search may find more than an earlier one did (the
+    // table and the pruning see each pass anew): the lines are told best
+    // first by the scores they show, and the first of them is the move.
+    std::stable_sort(lines, lines + found, [](const FoundLine& a, const FoundLine& b) { return a.score > b.score; });
+    if (found > 0) {
+        best->bestMove = lines[0].move;
+        best->best = lines[0].score;
     }
     return found;
 }
-
-}  // namespace
 
 #define INSTANTIATE_STRONG(Search) \
     template RootIteration strongRootIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, int);
 INSTANTIATE_STRONG(SoleStrong)
 INSTANTIATE_STRONG(LeadStrong)
 INSTANTIATE_STRONG(HelperStrong)
+#define INSTANTIATE_LINES(Search)                                                                                 \
+    template int strongLinesIteration<Search>(uint64_t*, uint64_t*, int, int, Move, Move*, int, Move, int, \
+                                              RootIteration*, FoundLine*);
+INSTANTIATE_LINES(SoleStrong)
+INSTANTIATE_LINES(LeadStrong)
+INSTANTIATE_LINES(HelperStrong)
 
 namespace {
 
@@ -317,12 +328,32 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
     Deepening d = {first, int16_t(-SCORE_INFINITE)};
     TimePlan plan;
     HelperResult deeper;
+    // Several lines are told together, each iteration's best first; the move
+    // played is then the first line's of the last iteration told.
+    const bool severalLines = Search::STRONG && searchLines > 1;
+    // The lines of a finished iteration, its best first, told as the search's.
+    auto reportLines = [&](int depth, const FoundLine* lines, int lineCount) {
+        if (severalLines) {
+            for (int k = 0; k < lineCount; k++) foundLines[k] = lines[k];
+            finishedLines = lineCount;
+            finishedLinesDepth = depth;
+        }
+        for (int k = 0; k < lineCount; k++)
+            reportLine(depth, lines[k].score, lines[k].move, false, lines[k].line, lines[k].length,
+                       severalLines ? k + 1 : 0);
+    };
     // A helper's finished iteration stands for the main search's, which goes
-    // on from its depth and its move.
+    // on from its depth and its move, and with the lines it found.
+    FoundLine helperLines[MAX_SEARCH_LINES];
+    // The main search's own, until its iteration has finished.
+    FoundLine iterationLines[MAX_SEARCH_LINES];
     auto takeDeeper = [&](int& depth) {
         depth = deeper.depth;
         d = {deeper.move, deeper.score};
-        reportLine(depth, d.best, d.result, false);
+        if (deeper.lineCount > 0)
+            reportLines(depth, helperLines, deeper.lineCount);
+        else
+            reportLine(depth, d.best, d.result, false);
         first = d.result;
     };
     for (int depth = 1; depth <= maxDepth; depth++) {
@@ -333,15 +364,15 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         RootIteration it = {int16_t(-SCORE_INFINITE), first, false};
         int lines = 1;
         if constexpr (Search::STRONG) {
-            if (searchLines > 1)
+            if (severalLines)
                 lines = strongLinesIteration<Search>(board, pieces, side, depth, previousMove, list, count, first,
-                                                     d.best, &it);
+                                                     d.best, &it, iterationLines);
             else
                 it = strongRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first, d.best);
         } else {
             it = searchRootIteration<Search>(board, pieces, side, depth, previousMove, list, count, first);
         }
-        if (Search::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper)) {
+        if (Search::SHARES_TABLE && leadAbandoned && deeperHelperResult(depth - 1, &deeper, helperLines)) {
             // A helper has finished this depth or a deeper one first.
             leadAbandoned = 0;
             takeDeeper(depth);
@@ -353,23 +384,21 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
             // A cut-off anywhere in the iteration keeps the last finished
             // one's move (and, in the classic profile, the score it was
             // holding); a profile that plays the settled move takes the best
-            // this iteration has found, once its first move has been searched.
+            // this iteration has found, once its first move has been searched
+            // (with several lines, the last iteration told: the front end
+            // shows its first line as the engine's choice).
             if (!Search::PLAYS_SETTLED_MOVE)
                 d.best = it.best;
-            else if (it.settled)
+            else if (it.settled && !severalLines)
                 d = {it.bestMove, it.best};
             break;
         }
         d = {it.bestMove, it.best};
         sortMoves(list, count);
         if constexpr (Search::STRONG) {
-            if (searchLines > 1) {
-                finishedLines = lines;
-                finishedLinesDepth = depth;
-                for (int k = 0; k < lines; k++)
-                    reportLine(depth, foundLines[k].score, foundLines[k].move, false, foundLines[k].line,
-                               foundLines[k].length, k + 1);
-            } else
+            if (severalLines)
+                reportLines(depth, iterationLines, lines);
+            else
                 reportLine(depth, d.best, it.bestMove, false, mainVariation.line[0], mainVariation.length[0]);
         } else {
             reportLine(depth, d.best, it.bestMove, false);
@@ -380,7 +409,7 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         // A mate search ends as soon as it has found a mate short enough.
         if (mateSearchMoves && mateMoves(d.best) > 0 && mateMoves(d.best) <= mateSearchMoves) break;
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
-        if (Search::SHARES_TABLE && deeperHelperResult(depth, &deeper)) takeDeeper(depth);
+        if (Search::SHARES_TABLE && deeperHelperResult(depth, &deeper, helperLines)) takeDeeper(depth);
     }
     return d;
 }

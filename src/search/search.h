@@ -53,6 +53,16 @@ template <class Search>
 RootIteration strongRootIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove,
                                   Move* list, int count, Move first, int guess);
 
+// The strong profile's iteration of several lines (searchLines): the best
+// line as one line would be, then each next the best of the root moves the
+// lines before have not taken, with the whole window; the lines it finished
+// go to lines, best first by their scores (each line's search may find more
+// than the one before it found), and best is the first line's iteration. How
+// many lines it finished, fewer than asked for when the search was cut off.
+template <class Search>
+int strongLinesIteration(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove, Move* list,
+                         int count, Move first, int guess, RootIteration* best, FoundLine* lines);
+
 // The engine's move in the position, 0 when the side to move has none, from
 // the book or by a search within the limits of search/limits.h; the search
 // tells searchReport (search/report.h) its progress and leaves its score in

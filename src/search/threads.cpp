@@ -30,6 +30,7 @@ struct HelperJob {
     OrderingState ordering;
     PrincipalVariation variation;
     PawnTable pawnTable;
+    FoundLine lines[MAX_SEARCH_LINES];  // of the strong profile's iteration at hand
 };
 
 // Helpers of the running search, kept (with their 64 KB histories) for the next.
@@ -38,13 +39,17 @@ int runningHelpers = 0;
 // Set by the main search once it has ended; the helpers read it at their checkpoints.
 std::atomic<bool> helpersStop{false};
 
-// The deepest iteration a helper has finished in the running search.
+// The deepest iteration a helper has finished in the running search, and
+// its lines (the strong profile's).
 std::mutex resultLock;
-HelperResult deepestResult = {0, 0, 0};
+HelperResult deepestResult = {0, 0, 0, 0};
+FoundLine deepestLines[MAX_SEARCH_LINES];
 
-void publishResult(int depth, const RootIteration& it) {
+void publishResult(int depth, const RootIteration& it, const FoundLine* lines, int lineCount) {
     std::lock_guard<std::mutex> hold(resultLock);
-    if (depth > deepestResult.depth) deepestResult = {depth, it.bestMove, it.best};
+    if (depth <= deepestResult.depth) return;
+    deepestResult = {depth, it.bestMove, it.best, lineCount};
+    for (int k = 0; k < lineCount; k++) deepestLines[k] = lines[k];
 }
 
 // Helpers of the strong profile spread over the depths: helper n skips
@@ -73,14 +78,29 @@ void runHelper(HelperJob* job) {
             if (depth > 1 && depth < job->maxDepth && skipsDepth(job->number, depth)) continue;
         using Helper = Searcher<HelperThread, Profile>;
         RootIteration it;
-        if constexpr (Profile::STRONG)
-            it = strongRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove, job->list,
-                                             job->count, first, guess);
-        else
+        int lines = 0;
+        if constexpr (Profile::STRONG) {
+            // With several lines a helper searches them all, as the main
+            // search does, so that the one whose iteration it takes over has them.
+            if (searchLines > 1) {
+                lines = strongLinesIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove,
+                                                     job->list, job->count, first, guess, &it, job->lines);
+            } else {
+                it = strongRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove,
+                                                 job->list, job->count, first, guess);
+                FoundLine& line = job->lines[0];
+                line.move = it.bestMove;
+                line.score = it.best;
+                line.length = job->variation.length[0];
+                for (int i = 0; i < line.length; i++) line.line[i] = job->variation.line[0][i];
+                lines = 1;
+            }
+        } else {
             it = searchRootIteration<Helper>(job->board, job->pieces, job->side, depth, job->previousMove, job->list,
                                              job->count, first);
+        }
         if (helperState.aborted) break;
-        publishResult(depth, it);
+        publishResult(depth, it, job->lines, lines);
         sortMoves(job->list, job->count);
         first = it.bestMove;
         guess = it.best;
@@ -139,7 +159,7 @@ void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int m
     const int wanted = searchThreads - 1;
     while (int(helpers.size()) < wanted) helpers.push_back(std::make_unique<HelperJob>());
     helpersStop.store(false, std::memory_order_relaxed);
-    deepestResult = {0, 0, 0};  // no helper runs yet
+    deepestResult = {0, 0, 0, 0};  // no helper runs yet
     for (int i = 0; i < wanted; i++) {
         HelperJob& job = *helpers[size_t(i)];
         memcpy(job.board, board, sizeof job.board);
@@ -166,10 +186,11 @@ template void startHelpers<ClassicFrontEndProfile>(const uint64_t*, const uint64
                                                    Move);
 template void startHelpers<StrongProfile>(const uint64_t*, const uint64_t*, int, int, Move, const Move*, int, Move);
 
-bool deeperHelperResult(int depth, HelperResult* result) {
+bool deeperHelperResult(int depth, HelperResult* result, FoundLine* lines) {
     std::lock_guard<std::mutex> hold(resultLock);
     if (deepestResult.depth <= depth) return false;
     *result = deepestResult;
+    for (int k = 0; k < deepestResult.lineCount; k++) lines[k] = deepestLines[k];
     return true;
 }
 

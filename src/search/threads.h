@@ -42,6 +42,7 @@ struct HelperThread {
 struct OrderingState;        // search/ordering.h
 struct PrincipalVariation;   // search/pv.h
 struct PawnTable;            // eval/pawns.h
+struct FoundLine;            // search/pv.h
 
 // A helper's own part of what the globals hold for the main search.
 struct HelperState {
@@ -141,14 +142,18 @@ template <class Profile>
 void startHelpers(const uint64_t* board, const uint64_t* pieces, int side, int maxDepth, Move previousMove,
                   const Move* list, int count, Move first);
 // A finished iteration of a helper: its depth, best move (a word of the
-// root's list) and score.
+// root's list) and score; how many lines it found (the strong profile's:
+// one, or those of a search of several lines, searchLines), 0 without them.
 struct HelperResult {
     int depth;
     Move move;
     int16_t score;
+    int lineCount;
 };
-// The deepest iteration a helper has finished, when it is deeper than depth.
-bool deeperHelperResult(int depth, HelperResult* result);
+// The deepest iteration a helper has finished, when it is deeper than depth;
+// its lines (the strong profile's, best first) are copied to lines, which
+// has room for MAX_SEARCH_LINES.
+bool deeperHelperResult(int depth, HelperResult* result, FoundLine* lines);
 // Tells the helpers that the main search has ended and waits for them.
 void stopHelpers();
 // No helpers counted: a search without them begins, or a freshly started engine.
