@@ -60,7 +60,11 @@ std::string bestOf(const std::string& line) {
 class Uci : public ::testing::TestWithParam<const char*> {
   protected:
     LiveEngine& start(const std::vector<std::string>& arguments = {"--uci", "--no-book"}) {
-        engine.reset(new LiveEngine(GetParam(), arguments));
+        return launch(GetParam(), arguments);
+    }
+    // The engine run by another program that starts it (a shell, env), after the hand-shake.
+    LiveEngine& launch(const std::string& program, const std::vector<std::string>& arguments) {
+        engine.reset(new LiveEngine(program, arguments));
         engine->send("uci");
         EXPECT_NE(engine->waitForPrefix("uciok"), "");
         return *engine;
@@ -101,7 +105,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Clear Hash type button",
         "option name Threads type spin default 1 min 1 max " + std::to_string(processors()),
         "option name Ponder type check default false",
-        "option name OwnBook type check default true",
+        "option name OwnBook type check default false",
         "option name Classic search type check default false",
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_LimitStrength type check default false",
@@ -738,24 +742,136 @@ TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
 #endif
 }
 
-// One record for the initial position: e2e4.
-TEST_P(Uci, TheBookSaysSo) {
-    // One move, e2e4, for the initial position.
-    const TestBook book("one.bin", bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 9));
+// A book of one record for the initial position: e2e4.
+std::string e2e4Book() { return bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 9); }
+
+// Lines with a score and a pv, with or without their multipv.
+const std::regex ScoredLine("info depth \\d+ (.* )?score (cp|mate) -?\\d+ .*pv " + Move + ".*");
+
+// How the engine answered a go: its move, whether it said that the book
+// gave it, the lines with a score it showed before it, and the most lines
+// one depth showed (multipv K; 1 without).
+struct Answer {
+    std::string move;
+    bool fromBook;
+    size_t scoredLines;
+    int mostLines;
+};
+
+// The answer to a go from the initial position; an infinite one is stopped
+// after its first line with a score.
+Answer answerFromTheStart(LiveEngine& e, const std::string& go) {
+    const size_t from = e.mark();
+    e.send("position startpos");
+    e.send(go);
+    if (go.find("infinite") != std::string::npos) {
+        e.waitFor([](const std::string& l) { return std::regex_match(l, ScoredLine); }, 60);
+        e.send("stop");
+    }
+    const std::string line = e.waitFor(isBestMove, 60);
+    Answer a{bestOf(line), false, 0, 0};
+    const std::regex Numbered(".* multipv (\\d+) .*");
+    std::smatch m;
+    for (const std::string& l : e.linesSince(from)) {
+        if (isBestMove(l)) break;
+        a.fromBook |= l == "info string book move " + a.move;
+        if (!std::regex_match(l, ScoredLine)) continue;
+        a.scoredLines++;
+        a.mostLines = std::max(a.mostLines, std::regex_match(l, m, Numbered) ? std::stoi(m[1]) : 1);
+    }
+    return a;
+}
+
+// Which book answers: the engine named one (--book, so OwnBook is on), and
+// only its own move in a game comes from it. An analysis searches: go
+// infinite, depth, nodes, mate, searchmoves, and several lines (MultiPV,
+// on the clock too), while the chosen strength, which searches four lines
+// of its own, still plays its book move.
+TEST_P(Uci, OnlyAGameMoveComesFromTheBook) {
+    const TestBook book("one.bin", e2e4Book());
     ASSERT_NE(book.path, "");
-    const std::string& path = book.path;
-    LiveEngine& e = start({"--uci", "--book", path});
-    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default " + path),
+    LiveEngine& e = start({"--uci", "--book", book.path});
+    for (const std::string& option : std::vector<std::string>{"option name OwnBook type check default true",
+                                                              "option name BookFile type string default " + book.path})
+        EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), option), e.lines().end()) << option;
+    struct Case {
+        const char* options;  // set before the go, and set back after it
+        const char* go;
+        int lines;  // the lines a depth shows at least; 0 for a book move
+    };
+    const Case cases[] = {
+        {"", "go infinite", 1},
+        {"", "go depth 5", 1},
+        {"", "go nodes 20000", 1},
+        {"", "go mate 2", 1},
+        {"", "go wtime 2000 btime 2000 searchmoves e2e4 d2d4", 1},
+        {"setoption name MultiPV value 3", "go wtime 2000 btime 2000", 3},
+        {"setoption name MultiPV value 2", "go movetime 300", 2},
+        {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1200\n"
+         "setoption name MultiPV value 2",
+         "go wtime 2000 btime 2000", 2},
+        {"", "go wtime 10000 btime 10000", 0},
+        {"", "go movetime 2000", 0},
+        {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1200", "go wtime 10000 btime 10000",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " / " + c.go);
+        if (*c.options) e.send(c.options);
+        const Answer a = answerFromTheStart(e, c.go);
+        if (!c.lines) {
+            EXPECT_EQ(a.move, "e2e4");
+            EXPECT_TRUE(a.fromBook);
+            EXPECT_EQ(a.scoredLines, 0u);
+        } else {
+            EXPECT_TRUE(contains(legalMoves(boardOf(StartFen)), a.move)) << a.move;
+            EXPECT_FALSE(a.fromBook);
+            EXPECT_GE(a.mostLines, c.lines);
+        }
+        e.send("setoption name MultiPV value 1");
+        e.send("setoption name UCI_LimitStrength value false");
+    }
+}
+
+// In UCI the book is the front end's: a book.bin in the working directory
+// waits for OwnBook. BookFile naming another book turns OwnBook on, unless
+// the front end has set OwnBook itself; the book already open, named again
+// (a front end that sends every option as it was shown), changes nothing.
+TEST_P(Uci, TheBookWaitsForOwnBookOrBookFile) {
+    const TestBook here("book.bin", e2e4Book());
+    const TestBook named("named.bin", e2e4Book());
+    ASSERT_NE(here.path, "");
+    ASSERT_NE(named.path, "");
+    const char* const game = "go wtime 2000 btime 2000";
+    LiveEngine& e = launch("/bin/sh", {"-c", "cd '" + here.directory + "' && exec '" + GetParam() + "' --uci"});
+    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name OwnBook type check default false"),
               e.lines().end());
-    size_t from = e.mark();
-    EXPECT_EQ(best("position startpos", "go wtime 10000 btime 10000"), "bestmove e2e4");
-    std::vector<std::string> said = e.linesSince(from);
-    EXPECT_NE(std::find(said.begin(), said.end(), "info string book move e2e4"), said.end());
-    // OwnBook false: a search.
-    e.send("setoption name OwnBook value false");
-    std::vector<std::string> info;
-    best("position startpos", "go depth 3", &info);
-    EXPECT_FALSE(info.empty());
+    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default book.bin"),
+              e.lines().end());
+    const std::pair<std::string, bool> steps[] = {
+        // The option, and whether the game move after it comes from the book.
+        {"", false},
+        {"setoption name BookFile value book.bin", false},
+        {"setoption name OwnBook value true", true},
+        {"setoption name OwnBook value false", false},
+    };
+    for (const auto& [option, fromBook] : steps) {
+        SCOPED_TRACE(option);
+        if (!option.empty()) e.send(option);
+        const Answer a = answerFromTheStart(e, game);
+        EXPECT_EQ(a.fromBook, fromBook);
+        EXPECT_EQ(a.scoredLines == 0, fromBook);
+    }
+    // Without a book of its own the engine is given one: it uses it, until OwnBook says otherwise.
+    for (bool ownBookSetFirst : {false, true}) {
+        SCOPED_TRACE(ownBookSetFirst ? "OwnBook false, then BookFile" : "BookFile alone");
+        LiveEngine& given = start();
+        if (ownBookSetFirst) given.send("setoption name OwnBook value false");
+        given.send("setoption name BookFile value " + named.path);
+        const Answer a = answerFromTheStart(given, game);
+        EXPECT_EQ(a.fromBook, !ownBookSetFirst);
+        EXPECT_EQ(a.scoredLines == 0, !ownBookSetFirst);
+    }
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     // when no book file exists.
     if (bookEnabled && !options.noBook) openChosenBook(options.bookPath, options.uci);
     bookTurnedOff = options.noBook;
+    // A user who names a book wants it used, in UCI too.
+    setOwnBookDefault(options.bookPath != nullptr);
     // The UCI mode prints nothing before the front end's first line, and
     // measures no speed: it starts at once.
     if (options.uci) {
