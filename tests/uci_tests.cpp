@@ -540,10 +540,10 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
 
 // A strength a person can choose: the rating's range is the option's; at
 // the lowest rating the engine plays the best move of those positions less
-// often than at full strength (its random choices start from the same seed
-// in every engine, so the count is the same every run).
+// often than at full strength (its random choices start from a fixed seed,
+// so the count is the same every run).
 TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
-    LiveEngine& e = start();
+    LiveEngine& e = launch("/usr/bin/env", {"TARNOK_SEED=20261222", GetParam(), "--uci", "--no-book"});
     e.send("setoption name UCI_Elo value 999");
     e.send("setoption name UCI_Elo value 2201");
     e.send("isready");
@@ -575,6 +575,66 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     EXPECT_EQ(found[0], tried);
     // Even a beginner takes a queen left hanging: fewer, not none.
     EXPECT_LT(found[1], found[0]);
+}
+
+// The moves a process at UCI_Elo 1200 plays, one a position, in the
+// positions of a Ruy Lopez from the start to its twentieth ply: quiet
+// positions of several moves alike, and the same positions whatever the
+// engine plays. The process runs through env(1), with TARNOK_SEED as given
+// ("" leaves it unset, whatever the test's own environment holds).
+std::vector<std::string> movesAt1200(const char* binary, const std::string& seed) {
+    const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+                                "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
+    std::vector<std::string> arguments = {"-u", "TARNOK_SEED"};
+    if (!seed.empty()) arguments.push_back("TARNOK_SEED=" + seed);
+    for (const char* a : {binary, "--uci", "--no-book"}) arguments.push_back(a);
+    LiveEngine e("/usr/bin/env", arguments);
+    for (const char* line : {"uci", "setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1200"})
+        e.send(line);
+    std::vector<std::string> moves;
+    std::string position = "position startpos moves";
+    for (const char* move : game) {
+        // A long clock: the search ends by its nodes (300 at 1200), never by
+        // the time, however loaded the machine.
+        e.send(position);
+        e.send("go wtime 300000 btime 300000");
+        moves.push_back(bestOf(e.waitFor(isBestMove, 60)));
+        position += std::string(" ") + move;
+    }
+    return moves;
+}
+
+// Every process chooses anew: three processes at 1200 play other moves
+// somewhere in the same twenty positions. Each chooses among four lines,
+// with a spread of 125 cp; in eighteen of these positions the four lie
+// within 60 cp of each other, and all three processes choose alike there
+// with a chance of about 0.065 (0.14 and 0.37 in the two whose lines lie
+// 150 and 330 cp apart): alike in all twenty with one of about 2e-23, and
+// even at 0.5 a position with one of 1e-6.
+// With TARNOK_SEED fixed, two processes choose alike in every position.
+TEST_P(Uci, AChosenStrengthPlaysAnotherGameInEveryProcess) {
+    const std::vector<std::string> first = movesAt1200(GetParam(), "");
+    ASSERT_EQ(first.size(), 20u);
+    for (const std::string& m : first) ASSERT_NE(m, "");
+    const std::vector<std::string> second = movesAt1200(GetParam(), ""), third = movesAt1200(GetParam(), "");
+    EXPECT_FALSE(first == second && second == third) << testing::PrintToString(first);
+    const std::vector<std::string> seeded = movesAt1200(GetParam(), "97");
+    EXPECT_EQ(movesAt1200(GetParam(), "97"), seeded);
+}
+
+// A TARNOK_SEED that is no whole number is refused before the engine
+// starts, as a bad command line is; an empty one asks for nothing.
+TEST_P(Uci, ASeedThatIsNoNumberIsRefused) {
+    const std::string program = GetParam(), name = program.substr(program.rfind('/') + 1);
+    for (const char* seed : {"x", "-1", "12a", "18446744073709551616"}) {
+        SCOPED_TRACE(seed);
+        LiveEngine e("/usr/bin/env", {std::string("TARNOK_SEED=") + seed, program, "--uci", "--no-book"});
+        ASSERT_GE(e.waitForExit(30), 0);
+        EXPECT_EQ(e.exitStatus(), 2);
+        EXPECT_NE(e.waitForPrefix(name + ": TARNOK_SEED must be a whole number", 1), "");
+    }
+    launch("/usr/bin/env", {"TARNOK_SEED=", GetParam(), "--uci", "--no-book"});
+    EXPECT_NE(best("position startpos", "go depth 2"), "");
 }
 
 TEST_P(Uci, EveryKindOfGo) {
