@@ -53,7 +53,7 @@ test-sanitize: deps-test
 # The code that threads share, under ThreadSanitizer: the stop request, the
 # front-end modes, which read their input on a thread of their own, the
 # searches on several threads and the table they share.
-THREAD_TESTS = '^(Search\.|TranspositionTable\.Shared)|/(Listening|Uci|XboardMode|SeveralLines)\..*/tarnok64'
+THREAD_TESTS = '^(Search\.|TranspositionTable\.Shared)|/(Listening|Uci|XboardMode|XboardBook|SeveralLines)\..*/tarnok64'
 test-thread: deps-test
 	@cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_THREAD_SANITIZE=ON >/dev/null
 	@cmake --build $(THREAD_DIR) -j $(JOBS) --target unit_tests blackbox_tests tarnok64 tarnok32

@@ -60,7 +60,11 @@ std::string bestOf(const std::string& line) {
 class Uci : public ::testing::TestWithParam<const char*> {
   protected:
     LiveEngine& start(const std::vector<std::string>& arguments = {"--uci", "--no-book"}) {
-        engine.reset(new LiveEngine(GetParam(), arguments));
+        return launch(GetParam(), arguments);
+    }
+    // The engine run by another program that starts it (a shell, env), after the hand-shake.
+    LiveEngine& launch(const std::string& program, const std::vector<std::string>& arguments) {
+        engine.reset(new LiveEngine(program, arguments));
         engine->send("uci");
         EXPECT_NE(engine->waitForPrefix("uciok"), "");
         return *engine;
@@ -101,7 +105,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Clear Hash type button",
         "option name Threads type spin default 1 min 1 max " + std::to_string(processors()),
         "option name Ponder type check default false",
-        "option name OwnBook type check default true",
+        "option name OwnBook type check default false",
         "option name Classic search type check default false",
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_LimitStrength type check default false",
@@ -536,10 +540,10 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
 
 // A strength a person can choose: the rating's range is the option's; at
 // the lowest rating the engine plays the best move of those positions less
-// often than at full strength (its random choices start from the same seed
-// in every engine, so the count is the same every run).
+// often than at full strength (its random choices start from a fixed seed,
+// so the count is the same every run).
 TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
-    LiveEngine& e = start();
+    LiveEngine& e = launch("/usr/bin/env", {"TARNOK_SEED=20261222", GetParam(), "--uci", "--no-book"});
     e.send("setoption name UCI_Elo value 999");
     e.send("setoption name UCI_Elo value 2201");
     e.send("isready");
@@ -571,6 +575,66 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     EXPECT_EQ(found[0], tried);
     // Even a beginner takes a queen left hanging: fewer, not none.
     EXPECT_LT(found[1], found[0]);
+}
+
+// The moves a process at UCI_Elo 1200 plays, one a position, in the
+// positions of a Ruy Lopez from the start to its twentieth ply: quiet
+// positions of several moves alike, and the same positions whatever the
+// engine plays. The process runs through env(1), with TARNOK_SEED as given
+// ("" leaves it unset, whatever the test's own environment holds).
+std::vector<std::string> movesAt1200(const char* binary, const std::string& seed) {
+    const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+                                "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
+    std::vector<std::string> arguments = {"-u", "TARNOK_SEED"};
+    if (!seed.empty()) arguments.push_back("TARNOK_SEED=" + seed);
+    for (const char* a : {binary, "--uci", "--no-book"}) arguments.push_back(a);
+    LiveEngine e("/usr/bin/env", arguments);
+    for (const char* line : {"uci", "setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1200"})
+        e.send(line);
+    std::vector<std::string> moves;
+    std::string position = "position startpos moves";
+    for (const char* move : game) {
+        // A long clock: the search ends by its nodes (300 at 1200), never by
+        // the time, however loaded the machine.
+        e.send(position);
+        e.send("go wtime 300000 btime 300000");
+        moves.push_back(bestOf(e.waitFor(isBestMove, 60)));
+        position += std::string(" ") + move;
+    }
+    return moves;
+}
+
+// Every process chooses anew: three processes at 1200 play other moves
+// somewhere in the same twenty positions. Each chooses among four lines,
+// with a spread of 125 cp; in eighteen of these positions the four lie
+// within 60 cp of each other, and all three processes choose alike there
+// with a chance of about 0.065 (0.14 and 0.37 in the two whose lines lie
+// 150 and 330 cp apart): alike in all twenty with one of about 2e-23, and
+// even at 0.5 a position with one of 1e-6.
+// With TARNOK_SEED fixed, two processes choose alike in every position.
+TEST_P(Uci, AChosenStrengthPlaysAnotherGameInEveryProcess) {
+    const std::vector<std::string> first = movesAt1200(GetParam(), "");
+    ASSERT_EQ(first.size(), 20u);
+    for (const std::string& m : first) ASSERT_NE(m, "");
+    const std::vector<std::string> second = movesAt1200(GetParam(), ""), third = movesAt1200(GetParam(), "");
+    EXPECT_FALSE(first == second && second == third) << testing::PrintToString(first);
+    const std::vector<std::string> seeded = movesAt1200(GetParam(), "97");
+    EXPECT_EQ(movesAt1200(GetParam(), "97"), seeded);
+}
+
+// A TARNOK_SEED that is no whole number is refused before the engine
+// starts, as a bad command line is; an empty one asks for nothing.
+TEST_P(Uci, ASeedThatIsNoNumberIsRefused) {
+    const std::string program = GetParam(), name = program.substr(program.rfind('/') + 1);
+    for (const char* seed : {"x", "-1", "12a", "18446744073709551616"}) {
+        SCOPED_TRACE(seed);
+        LiveEngine e("/usr/bin/env", {std::string("TARNOK_SEED=") + seed, program, "--uci", "--no-book"});
+        ASSERT_GE(e.waitForExit(30), 0);
+        EXPECT_EQ(e.exitStatus(), 2);
+        EXPECT_NE(e.waitForPrefix(name + ": TARNOK_SEED must be a whole number", 1), "");
+    }
+    launch("/usr/bin/env", {"TARNOK_SEED=", GetParam(), "--uci", "--no-book"});
+    EXPECT_NE(best("position startpos", "go depth 2"), "");
 }
 
 TEST_P(Uci, EveryKindOfGo) {
@@ -738,24 +802,136 @@ TEST_P(Uci, InfoCountsTheNodesOfAllThreads) {
 #endif
 }
 
-// One record for the initial position: e2e4.
-TEST_P(Uci, TheBookSaysSo) {
-    // One move, e2e4, for the initial position.
-    const TestBook book("one.bin", bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 9));
+// A book of one record for the initial position: e2e4.
+std::string e2e4Book() { return bookRecord(INITIAL_BOOK_KEY, bookMove(12, 28), 9); }
+
+// Lines with a score and a pv, with or without their multipv.
+const std::regex ScoredLine("info depth \\d+ (.* )?score (cp|mate) -?\\d+ .*pv " + Move + ".*");
+
+// How the engine answered a go: its move, whether it said that the book
+// gave it, the lines with a score it showed before it, and the most lines
+// one depth showed (multipv K; 1 without).
+struct Answer {
+    std::string move;
+    bool fromBook;
+    size_t scoredLines;
+    int mostLines;
+};
+
+// The answer to a go from the initial position; an infinite one is stopped
+// after its first line with a score.
+Answer answerFromTheStart(LiveEngine& e, const std::string& go) {
+    const size_t from = e.mark();
+    e.send("position startpos");
+    e.send(go);
+    if (go.find("infinite") != std::string::npos) {
+        e.waitFor([](const std::string& l) { return std::regex_match(l, ScoredLine); }, 60);
+        e.send("stop");
+    }
+    const std::string line = e.waitFor(isBestMove, 60);
+    Answer a{bestOf(line), false, 0, 0};
+    const std::regex Numbered(".* multipv (\\d+) .*");
+    std::smatch m;
+    for (const std::string& l : e.linesSince(from)) {
+        if (isBestMove(l)) break;
+        a.fromBook |= l == "info string book move " + a.move;
+        if (!std::regex_match(l, ScoredLine)) continue;
+        a.scoredLines++;
+        a.mostLines = std::max(a.mostLines, std::regex_match(l, m, Numbered) ? std::stoi(m[1]) : 1);
+    }
+    return a;
+}
+
+// Which book answers: the engine named one (--book, so OwnBook is on), and
+// only its own move in a game comes from it. An analysis searches: go
+// infinite, depth, nodes, mate, searchmoves, and several lines (MultiPV,
+// on the clock too), while the chosen strength, which searches four lines
+// of its own, still plays its book move.
+TEST_P(Uci, OnlyAGameMoveComesFromTheBook) {
+    const TestBook book("one.bin", e2e4Book());
     ASSERT_NE(book.path, "");
-    const std::string& path = book.path;
-    LiveEngine& e = start({"--uci", "--book", path});
-    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default " + path),
+    LiveEngine& e = start({"--uci", "--book", book.path});
+    for (const std::string& option : std::vector<std::string>{"option name OwnBook type check default true",
+                                                              "option name BookFile type string default " + book.path})
+        EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), option), e.lines().end()) << option;
+    struct Case {
+        const char* options;  // set before the go, and set back after it
+        const char* go;
+        int lines;  // the lines a depth shows at least; 0 for a book move
+    };
+    const Case cases[] = {
+        {"", "go infinite", 1},
+        {"", "go depth 5", 1},
+        {"", "go nodes 20000", 1},
+        {"", "go mate 2", 1},
+        {"", "go wtime 2000 btime 2000 searchmoves e2e4 d2d4", 1},
+        {"setoption name MultiPV value 3", "go wtime 2000 btime 2000", 3},
+        {"setoption name MultiPV value 2", "go movetime 300", 2},
+        {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1200\n"
+         "setoption name MultiPV value 2",
+         "go wtime 2000 btime 2000", 2},
+        {"", "go wtime 10000 btime 10000", 0},
+        {"", "go movetime 2000", 0},
+        {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1200", "go wtime 10000 btime 10000",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " / " + c.go);
+        if (*c.options) e.send(c.options);
+        const Answer a = answerFromTheStart(e, c.go);
+        if (!c.lines) {
+            EXPECT_EQ(a.move, "e2e4");
+            EXPECT_TRUE(a.fromBook);
+            EXPECT_EQ(a.scoredLines, 0u);
+        } else {
+            EXPECT_TRUE(contains(legalMoves(boardOf(StartFen)), a.move)) << a.move;
+            EXPECT_FALSE(a.fromBook);
+            EXPECT_GE(a.mostLines, c.lines);
+        }
+        e.send("setoption name MultiPV value 1");
+        e.send("setoption name UCI_LimitStrength value false");
+    }
+}
+
+// In UCI the book is the front end's: a book.bin in the working directory
+// waits for OwnBook. BookFile naming another book turns OwnBook on, unless
+// the front end has set OwnBook itself; the book already open, named again
+// (a front end that sends every option as it was shown), changes nothing.
+TEST_P(Uci, TheBookWaitsForOwnBookOrBookFile) {
+    const TestBook here("book.bin", e2e4Book());
+    const TestBook named("named.bin", e2e4Book());
+    ASSERT_NE(here.path, "");
+    ASSERT_NE(named.path, "");
+    const char* const game = "go wtime 2000 btime 2000";
+    LiveEngine& e = launch("/bin/sh", {"-c", "cd '" + here.directory + "' && exec '" + GetParam() + "' --uci"});
+    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name OwnBook type check default false"),
               e.lines().end());
-    size_t from = e.mark();
-    EXPECT_EQ(best("position startpos", "go wtime 10000 btime 10000"), "bestmove e2e4");
-    std::vector<std::string> said = e.linesSince(from);
-    EXPECT_NE(std::find(said.begin(), said.end(), "info string book move e2e4"), said.end());
-    // OwnBook false: a search.
-    e.send("setoption name OwnBook value false");
-    std::vector<std::string> info;
-    best("position startpos", "go depth 3", &info);
-    EXPECT_FALSE(info.empty());
+    EXPECT_NE(std::find(e.lines().begin(), e.lines().end(), "option name BookFile type string default book.bin"),
+              e.lines().end());
+    const std::pair<std::string, bool> steps[] = {
+        // The option, and whether the game move after it comes from the book.
+        {"", false},
+        {"setoption name BookFile value book.bin", false},
+        {"setoption name OwnBook value true", true},
+        {"setoption name OwnBook value false", false},
+    };
+    for (const auto& [option, fromBook] : steps) {
+        SCOPED_TRACE(option);
+        if (!option.empty()) e.send(option);
+        const Answer a = answerFromTheStart(e, game);
+        EXPECT_EQ(a.fromBook, fromBook);
+        EXPECT_EQ(a.scoredLines == 0, fromBook);
+    }
+    // Without a book of its own the engine is given one: it uses it, until OwnBook says otherwise.
+    for (bool ownBookSetFirst : {false, true}) {
+        SCOPED_TRACE(ownBookSetFirst ? "OwnBook false, then BookFile" : "BookFile alone");
+        LiveEngine& given = start();
+        if (ownBookSetFirst) given.send("setoption name OwnBook value false");
+        given.send("setoption name BookFile value " + named.path);
+        const Answer a = answerFromTheStart(given, game);
+        EXPECT_EQ(a.fromBook, !ownBookSetFirst);
+        EXPECT_EQ(a.scoredLines == 0, !ownBookSetFirst);
+    }
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

@@ -34,12 +34,21 @@ void startGameFlow() {
     forceMode = 0;
 }
 
+// Whether the book may answer the engine's own move: not while the user has
+// asked for several lines (MultiPV), which are there to be seen, so the
+// engine searches. The lines are the user's, not those the chosen strength
+// searches for its moves (engine/strength.h), which plays its book moves.
+bool bookAnswersMove() { return searchLines == 1; }
+
 // The engine's move for the side to move, made on the board; 0 when it has
 // none, and the mode has said so, or when a line that came while it thought
 // changes the game (that line is carried out next, and no move is made).
 Move engineMove() {
     engineMode->prepareClock();
+    const int bookInUse = bookEnabled;
+    if (!bookAnswersMove()) bookEnabled = 0;
     const Decision answer = thinkAs(THINKING);
+    bookEnabled = bookInUse;
     if (searchCancelled) return 0;
     if (!answer.move) {
         engineMode->announceEnd(false);

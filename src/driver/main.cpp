@@ -11,6 +11,7 @@
 #include "driver/options.h"
 #include "driver/uci.h"
 #include "engine/game.h"
+#include "engine/strength.h"
 #include "search/limits.h"
 #include "search/tt.h"
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     // when no book file exists.
     if (bookEnabled && !options.noBook) openChosenBook(options.bookPath, options.uci);
     bookTurnedOff = options.noBook;
+    // A user who names a book wants it used, in UCI too.
+    setOwnBookDefault(options.bookPath != nullptr);
+    // A chosen strength plays other games in every process, unless asked not to.
+    seedStrength(options.fixedSeed ? options.seed : freshStrengthSeed());
     // The UCI mode prints nothing before the front end's first line, and
     // measures no speed: it starts at once.
     if (options.uci) {

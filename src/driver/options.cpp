@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,10 @@ void printUsage(FILE* stream) {
             "               directory, else the installed book)\n"
             "  --no-book    play without an opening book, whatever book files there are\n"
             "  --help       print this help and exit\n"
-            "  --version    print the name and version and exit\n",
+            "  --version    print the name and version and exit\n"
+            "\n"
+            "  TARNOK_SEED=N in the environment: the random choices of a chosen strength\n"
+            "               from seed N, the same in every run (otherwise new in every run)\n",
             name, name);
 }
 
@@ -62,5 +67,14 @@ Options readOptions(int argc, char** argv) {
     // the command line, not a choice one of them should win silently.
     if (options.noBook && options.bookPath) refuse("options --book and --no-book contradict each other", "");
     if (options.xboard && options.uci) refuse("options --xboard and --uci contradict each other", "");
+    // Set to nothing, as a shell's "TARNOK_SEED= tarnok64" does, it asks for nothing.
+    if (const char* seed = getenv("TARNOK_SEED"); seed && *seed) {
+        char* end = nullptr;
+        errno = 0;
+        options.seed = strtoull(seed, &end, 10);
+        if (!isdigit(static_cast<unsigned char>(seed[0])) || *end || errno == ERANGE)
+            refuse("TARNOK_SEED must be a whole number from 0 to 18446744073709551615: ", seed);
+        options.fixedSeed = true;
+    }
     return options;
 }

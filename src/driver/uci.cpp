@@ -59,7 +59,13 @@ bool readNumber(const std::string& word, double* value) {
 // ---------------------------------------------------------------------------
 // Options.
 
-bool ownBook = true;         // OwnBook
+// OwnBook. The book is the front end's by the protocol's convention: off
+// unless the user names a book (--book, setOwnBookDefault; BookFile, see
+// below) or turns it on. Once the front end has set OwnBook itself
+// (ownBookSet), a BookFile leaves it as it is.
+bool ownBookDefault = false;
+bool ownBook = false;
+bool ownBookSet = false;
 bool limitStrength = false;  // UCI_LimitStrength
 int chosenElo = FULL_STRENGTH;  // UCI_Elo
 bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
@@ -71,7 +77,7 @@ void printOptions() {
     printf("option name Clear Hash type button\n");
     printf("option name Threads type spin default 1 min 1 max %d\n", availableProcessors());
     printf("option name Ponder type check default false\n");
-    printf("option name OwnBook type check default true\n");
+    printf("option name OwnBook type check default %s\n", ownBookDefault ? "true" : "false");
     printf("option name Classic search type check default false\n");
     printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_SEARCH_LINES);
     printf("option name UCI_LimitStrength type check default false\n");
@@ -149,14 +155,25 @@ void setOption(const std::vector<std::string>& words) {
         } else if (sameWord(name, "UCI_LimitStrength")) {
             limitStrength = flag;
             playingStrength = limitStrength ? chosenElo : FULL_STRENGTH;
+        } else if (sameWord(name, "OwnBook")) {
+            ownBook = flag;
+            ownBookSet = true;
         } else {
-            (sameWord(name, "Ponder") ? ponderAllowed : ownBook) = flag;
+            ponderAllowed = flag;
         }
     } else if (sameWord(name, "BookFile")) {
+        // A user who names a book wants it used: another book than the one
+        // open turns OwnBook on, unless the front end has set OwnBook itself
+        // (then that holds, whichever came first). The book already open,
+        // named again (a front end that sends every option's default), changes nothing.
         if (!haveValue || value.empty() || value == "<empty>") {
             closeBook();
+        } else if (value == bookPath()) {
+            // the book already open: nothing changes
         } else if (!openBookFile(value.c_str())) {
             printf("info string cannot open book %s; playing without a book\n", value.c_str());
+        } else if (!ownBookSet) {
+            ownBook = true;
         }
     } else {
         printf("info string no such option: %s\n", name.c_str());
@@ -410,11 +427,18 @@ void printBestMove(Move best) {
     fflush(stdout);
 }
 
+// The book answers only the engine's own move in a game: a go on the clock
+// alone, one line asked for, and OwnBook on. An analysis searches (infinite,
+// depth, nodes, mate, searchmoves, and several lines: the user asked to see
+// them), and so does pondering. The lines are the front end's MultiPV, read
+// before the chosen strength searches lines of its own for its moves.
+bool bookAnswers(bool gameMove, bool movesNamed) { return ownBook && gameMove && !movesNamed && searchLines == 1; }
+
 void goCommand(const std::vector<std::string>& words) {
     GoClock clock;
     int depth = 0, mate = 0;
     double nodes = 0, number = 0;
-    bool infinite = false, ponder = false;
+    bool infinite = false, ponder = false, movesNamed = false;
     searchMovesCount = 0;
     for (size_t i = 1; i < words.size(); i++) {
         const std::string& w = words[i];
@@ -424,6 +448,7 @@ void goCommand(const std::vector<std::string>& words) {
         } else if (w == "ponder") {
             ponder = true;
         } else if (w == "searchmoves") {
+            movesNamed = true;
             for (; i + 1 < words.size() && searchMovesCount < MAX_MOVES; i++) {
                 const Move m = legalUserMove(words[i + 1].c_str());
                 if (!m) break;
@@ -459,16 +484,15 @@ void goCommand(const std::vector<std::string>& words) {
         // A go without time, depth or nodes thinks until stop, as infinite does.
         if (searchKind == TIMED && !depth && !nodes) searchKind = ENDLESS;
     }
-    // The book answers the engine's own move, not an analysis or a ponder.
+    // The engine's own moves at the strength the front end chose; analysis,
+    // pondering and searches by depth, nodes or mate at full strength.
+    const bool own = searchKind == TIMED && !depth && !nodes && !mate;
     const int bookInUse = bookEnabled;
-    bookEnabled = ownBook && searchKind == TIMED && !mate;
+    bookEnabled = bookAnswers(own, movesNamed);
     stopAsked = false;
     searchStarted = false;
     currentMoveShownMs = 0;
     clearStopRequest();
-    // The engine's own moves at the strength the front end chose; analysis,
-    // pondering and searches by depth, nodes or mate at full strength.
-    const bool own = searchKind == TIMED && !depth && !nodes && !mate;
     const Decision answer = own ? thinkAtStrength() : think();
     bookEnabled = bookInUse;
     nodeLimit = standingLimit;
@@ -548,8 +572,10 @@ void enterUci(bool readsInput) {
     useFrontEndSearch();
 }
 
+void setOwnBookDefault(bool on) { ownBook = ownBookDefault = on; }
+
 void resetUci() {
-    ownBook = true;
+    ownBook = ownBookDefault = ownBookSet = false;
     limitStrength = false;
     chosenElo = FULL_STRENGTH;
     ponderAllowed = inputThread = stopAsked = lineKept = false;

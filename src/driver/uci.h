@@ -19,5 +19,9 @@ void handleUciLine(const char* line);
 // As a freshly started engine has the mode's settings.
 void resetUci();
 
+// OwnBook's default, and its value until the front end sets it: on when the
+// command line names a book (--book), off otherwise (the book is then the
+// front end's, by the protocol's convention).
+void setOwnBookDefault(bool on);
 // The book could not be opened at start-up: said once the front end listens.
 void noteUnopenedBook(const char* path);

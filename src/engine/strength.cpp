@@ -1,6 +1,8 @@
 #include "engine/strength.h"
 
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <random>
 
 #include "board/game.h"
@@ -27,7 +29,10 @@ constexpr double NODES_AT[] = {20, 150, 300, 500, 800, 2500, 6000, 15000, 40000,
 constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 2.0;
 constexpr int SCORE_HELD = 1000;
 
-std::mt19937_64 choices(20261222);
+// The seed of an engine that is never given one.
+constexpr uint64_t UNSEEDED = 20261222;
+uint64_t strengthSeed = UNSEEDED;
+std::mt19937_64 choices(UNSEEDED);
 
 double nodesFor(int strength) {
     const int step = (strength - LEAST_STRENGTH) / 100;
@@ -76,7 +81,25 @@ Decision thinkAtStrength() {
     return {moves[chosen], scores[chosen]};
 }
 
+void seedStrength(uint64_t seed) {
+    strengthSeed = seed;
+    choices.seed(seed);
+}
+
+uint64_t freshStrengthSeed() {
+    // Processes started in the same clock tick differ by the entropy; a
+    // system without an entropy source still differs by the clock.
+    uint64_t seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    try {
+        std::random_device entropy;
+        seed ^= uint64_t(entropy()) << 32 | entropy();
+    } catch (const std::exception&) {
+        // no entropy source: the clock alone
+    }
+    return seed;
+}
+
 void resetStrength() {
     playingStrength = FULL_STRENGTH;
-    choices.seed(20261222);
+    choices.seed(strengthSeed);
 }
