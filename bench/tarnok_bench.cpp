@@ -6,8 +6,8 @@
 //
 //   tarnok_bench64                 the table (likewise tarnok_bench32)
 //   tarnok_bench64 perft|search|evaluate|strong   one part of the table only
-//   tarnok_bench64 threads [classic|strong] [PLIES]   time to depth on 1, 2, 4
-//                                  and 8 threads, the profile's signature
+//   tarnok_bench64 threads [classic|strong] [PLIES] [lines N]   time to depth on 1, 2, 4
+//                                  and 8 threads, the profile's signature (with N lines a depth, the strong profile's MultiPV)
 //                                  depths plus PLIES (1); the strong profile's by default
 //   tarnok_bench64 --record        the checked values only, one per line
 //   tarnok_bench64 --check FILE    the checked values against FILE; exit 1 on a difference
@@ -292,12 +292,14 @@ int checkRecords(const Figures& f, const char* path) {
 // Time to depth on several threads: every signature position searched to its
 // depth plus extraPlies from an empty table, on each number of threads, under
 // the profile; the move of the main search, its score and the nodes of all threads.
-void runThreads(SearchProfile profile, int extraPlies) {
+void runThreads(SearchProfile profile, int extraPlies, int lines) {
     const int counts[] = {1, 2, 4, 8};
     searchProfile = profile;
-    fprintf(table, "Time to depth, %d-bit build, %s profile, signature depths + %d, %d processors\n\n",
+    searchLines = lines;
+    fprintf(table, "Time to depth, %d-bit build, %s profile, signature depths + %d, %d line%s a depth, %d processors\n\n",
             sizeof(void*) == 8 ? 64 : 32, profile == STRONG_SEARCH ? "strong" : "classic",
-            extraPlies + (profile == STRONG_SEARCH ? STRONG_EXTRA_PLIES : 0), availableProcessors());
+            extraPlies + (profile == STRONG_SEARCH ? STRONG_EXTRA_PLIES : 0), lines, lines > 1 ? "s" : "",
+            availableProcessors());
     fprintf(table, "%8s %14s %9s %14s %9s %9s\n", "threads", "nodes", "seconds", "nodes/s", "speed-up", "nps-up");
     double oneSeconds = 0, oneNps = 0;
     for (int threads : counts) {
@@ -315,6 +317,7 @@ void runThreads(SearchProfile profile, int extraPlies) {
         fflush(table);
     }
     searchThreads = 1;
+    searchLines = 1;
     searchProfile = CLASSIC_SEARCH;
     ttRelease();
 }
@@ -329,10 +332,10 @@ int main(int argc, char** argv) {
     const bool check = (argc == 3 && strcmp(argv[1], "--check") == 0) || checkStrong;
     const bool onePart = strcmp(part, "perft") == 0 || strcmp(part, "search") == 0 || strcmp(part, "evaluate") == 0 ||
                          strcmp(part, "strong") == 0;
-    const bool threadsPart = argc >= 2 && argc <= 4 && strcmp(argv[1], "threads") == 0;
+    const bool threadsPart = argc >= 2 && argc <= 6 && strcmp(argv[1], "threads") == 0;
     if (argc > 1 && !recordOnly && !check && !onePart && !threadsPart) {
         fprintf(stderr,
-                "usage: %s [perft | search | evaluate | strong | threads [classic|strong] [PLIES] | --record | "
+                "usage: %s [perft | search | evaluate | strong | threads [classic|strong] [PLIES] [lines N] | --record | "
                 "--check FILE | --record-strong | --check-strong FILE]\n",
                 argv[0]);
         return 2;
@@ -355,7 +358,10 @@ int main(int argc, char** argv) {
         SearchProfile profile = STRONG_SEARCH;
         if (argc > argument && strcmp(argv[argument], "classic") == 0) profile = CLASSIC_SEARCH, argument++;
         else if (argc > argument && strcmp(argv[argument], "strong") == 0) argument++;
-        runThreads(profile, argc > argument ? atoi(argv[argument]) : 1);
+        const int plies = argc > argument && strcmp(argv[argument], "lines") != 0 ? atoi(argv[argument++]) : 1;
+        int lines = 1;
+        if (argc == argument + 2 && strcmp(argv[argument], "lines") == 0) lines = atoi(argv[argument + 1]);
+        runThreads(profile, plies, lines < 1 ? 1 : lines > MAX_SEARCH_LINES ? MAX_SEARCH_LINES : lines);
         return 0;
     }
     Figures f;
