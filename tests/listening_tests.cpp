@@ -474,7 +474,7 @@ TEST_P(Listening, HintBookAndOptions) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\te2e4 75% (weight 30)"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\td2d4 25% (weight 10)"), lines.end());
     // Without the book the first move is searched; with it, from the book.
-    for (const char* line : {"option Use Book=0", "st 0.3", "go"}) e.send(line);
+    for (const char* line : {"option Use Book=0", "post", "st 0.3", "go"}) e.send(line);
     from = e.mark();
     ASSERT_NE(e.waitFor(isMove, 30), "");
     EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u);
@@ -506,7 +506,7 @@ TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
     ASSERT_NE(book.path, "");
     LiveEngine& e = start({"--book", book.path});
     const RefBoard afterA3 = applyMove(Initial, "a2a3");
-    for (const char* line : {"new", "hard", "st 1", "go"}) e.send(line);
+    for (const char* line : {"new", "hard", "post", "st 1", "go"}) e.send(line);
     ASSERT_EQ(e.waitFor(isMove, 30), "move a2a3");
     std::string hint = e.waitForPrefix("Hint: ", 10);  // pondering on it
     ASSERT_NE(hint, "");
@@ -529,6 +529,55 @@ TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
     for (const char* line : {"easy", "new", "force", "usermove e2e4", "hint"}) e.send(line);
     hint = e.waitForPrefix("Hint: ", 10);
     EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), hint.substr(6))) << hint;
+}
+
+// KDE Knights as it plays: no protover, no post, its moves bare, a book
+// answer and then a searched one, at its "Hard" level's depth. It takes every
+// line that names a move for a move, so nothing but comments and move lines
+// may come. Nor do pondering and analysis print a line unasked without post;
+// hint and "." still answer, and post turns the lines on while they run.
+TEST_P(Listening, WithoutPostNothingComesUnasked) {
+    constexpr uint64_t AFTER_E4_BOOK_KEY = 0x823c9b50fd114196ull;  // the Polyglot key after 1. e4
+    const TestBook book("c5.bin", bookRecord(AFTER_E4_BOOK_KEY, bookMove(50, 34), 10));  // c7c5
+    ASSERT_NE(book.path, "");
+    engine.reset(new LiveEngine(GetParam(), {"--xboard", "--book", book.path}));
+    LiveEngine& e = *engine;
+    for (const char* line : {"xboard", "e2e4"}) e.send(line);
+    ASSERT_EQ(e.waitFor(isMove, 30), "move c7c5");
+    for (const char* line : {"depth 4", "sd 4", "memory 32", "d1h5"}) e.send(line);
+    const std::string answer = e.waitFor(isMove, 60);
+    ASSERT_NE(answer, "");
+    const RefBoard qh5 = applyMove(applyMove(applyMove(Initial, "e2e4"), "c7c5"), "d1h5");
+    EXPECT_TRUE(contains(legalMoves(qh5), answer.substr(5))) << answer;
+    for (const std::string& l : e.lines()) EXPECT_TRUE(l.empty() || l[0] == '#' || isMove(l)) << l;
+
+    // Pondering after the engine's move: no "Hint:" of its own, no lines.
+    for (const char* line : {"new", "hard", "st 0.3", "usermove d2d4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    size_t from = e.mark();
+    e.readFor(1.0);
+    for (const std::string& l : e.linesSince(from)) EXPECT_TRUE(l.empty() || l[0] == '#') << l;
+    e.send("hint");
+    EXPECT_NE(e.waitForPrefix("Hint: ", 10), "");
+    from = e.mark();
+    e.send("post");
+    readUntil(e, from, [](const std::vector<std::string>& l) { return countOf(l, isThinking) > 0; });
+    EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u) << "post while pondering";
+
+    // Analysis: the status line on ".", thinking lines only after post.
+    for (const char* line : {"easy", "nopost", "new", "analyze"}) e.send(line);
+    e.send("ping 1");
+    ASSERT_NE(e.waitForPrefix("pong 1", 10), "");
+    from = e.mark();
+    e.readFor(1.0);
+    EXPECT_EQ(countOf(e.linesSince(from), isThinking), 0u);
+    e.send(".");
+    EXPECT_NE(e.waitForPrefix("stat01:", 10), "");
+    from = e.mark();
+    e.send("post");
+    readUntil(e, from, [](const std::vector<std::string>& l) { return countOf(l, isThinking) > 0; });
+    EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u) << "post in analysis";
+    e.send("exit");
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

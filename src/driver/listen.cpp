@@ -279,7 +279,9 @@ void ponder() {
         return;
     }
     expectedPosition = gamePosition();
-    if (thinkingShown) {
+    // Announced with the thinking output: a front end that has not asked for
+    // it reads no line it did not ask for.
+    if (thinkingShown()) {
         char text[6];
         moveText(ponderMove, text);
         printf("Hint: %s\n", text);
