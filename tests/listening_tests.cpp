@@ -307,6 +307,46 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     EXPECT_EQ(countOf(e.lines(), isMove), 0u);
 }
 
+// "." in an analysis with nothing to search (a side mated or stalemated, or
+// every move left out) gives that analysis's own figures: the time since it
+// began, no node, depth 0, no move; never those of the analysis before it.
+TEST_P(Listening, StatusOfAnAnalysisWithNothingToSearch) {
+    const std::regex Idle(R"(stat01: (\d+) 0 0 0 0)");
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"mated", {"setboard R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"}},
+        {"stalemated", {"setboard k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}},
+        {"every move left out", {"setboard 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "exclude all"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveEngine& e = start();
+        // First an analysis that searches some plies deep, over 20 moves.
+        for (const char* line : {"new", "post", "analyze"}) e.send(line);
+        ASSERT_NE(e.waitFor([](const std::string& l) {
+                      std::smatch m;
+                      return std::regex_match(l, m, ThinkingLine) && std::stoi(m[1]) >= 3;
+                  }),
+                  "");
+        for (const std::string& line : c.lines) e.send(line);
+        e.send(".");
+        std::smatch m;
+        const std::string first = e.waitForPrefix("stat01:", 10);
+        ASSERT_TRUE(std::regex_match(first, m, Idle)) << first;
+        const int began = std::stoi(m[1]);
+        // A second later by the engine's clock too: it answered the first before the wait.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        e.send(".");
+        const std::string later = e.waitForPrefix("stat01:", 10);
+        ASSERT_TRUE(std::regex_match(later, m, Idle)) << later;
+        EXPECT_GE(std::stoi(m[1]) - began, 100) << first << " then " << later;
+        e.send("exit");
+    }
+}
+
 // The mode reads a line whole, however long: no part of it becomes a command
 // of its own; and one longer than it reads (a megabyte) is refused, once.
 TEST_P(Listening, ALineIsReadWhole) {
