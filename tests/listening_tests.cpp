@@ -368,6 +368,48 @@ TEST_P(Listening, ALineIsReadWhole) {
     EXPECT_EQ(said[0], "Error (line too long): name");
 }
 
+// The longest line both front-end modes read is a megabyte, 1,048,576
+// characters without its end: a command padded with blanks to exactly that
+// is carried out, one a character longer is refused whole, once.
+TEST_P(Listening, ALineOfAMegabyteIsReadAndNoLonger) {
+    constexpr size_t LIMIT = 1 << 20;
+    struct Case {
+        const char* mode;
+        const char* command;  // padded to the length
+        const char* answer;   // to the command
+        const char* refusal;  // to the line one character too long
+        const char* marker;   // sent after it, and its answer
+        const char* markerAnswer;
+    };
+    const Case cases[] = {
+        {"--xboard", "ping 7", "pong 7", "Error (line too long): ping", "ping 8", "pong 8"},
+        {"--uci", "uci", "uciok", "info string line too long (over 1048576 characters), ignored: uci", "isready",
+         "readyok"},
+    };
+    for (const Case& c : cases) {
+        for (const size_t length : {LIMIT, LIMIT + 1}) {
+            SCOPED_TRACE(::testing::Message() << c.mode << ", " << length << " characters");
+            LiveEngine e(GetParam(), {c.mode, "--no-book"});
+            e.send(c.marker);
+            ASSERT_NE(e.waitForPrefix(c.markerAnswer, 30), "");
+            std::string line = c.command;
+            line.resize(length, ' ');
+            const size_t from = e.mark();
+            e.send(line);
+            e.send(c.marker);
+            ASSERT_NE(e.waitForPrefix(c.markerAnswer, 30), "");
+            const std::vector<std::string> said = e.linesSince(from);
+            const bool answered = std::find(said.begin(), said.end(), c.answer) != said.end();
+            const bool refused = std::find(said.begin(), said.end(), c.refusal) != said.end();
+            EXPECT_EQ(answered, length == LIMIT);
+            EXPECT_EQ(refused, length > LIMIT);
+            if (length > LIMIT) {
+                EXPECT_EQ(said.size(), 2u);  // the refusal and the marker's answer
+            }
+        }
+    }
+}
+
 // In analysis, exclude leaves a root move out and include brings it back;
 // include all brings every move back. Each starts the analysis again, from
 // depth 1: the lines from there on are the new analysis's.
