@@ -16,7 +16,7 @@ struct Probe {
     double consoleBudget;  // after "time 30000"
     int depth, force, ply, side;
     uint64_t key;
-    bool debugLines;
+    bool debugLines, thinking;
 };
 
 Probe probe(bool xboard) {
@@ -28,6 +28,7 @@ Probe probe(bool xboard) {
     p.side = sideToMove;
     p.key = gameBoard[BOARD_KEY];
     p.debugLines = debugLinesShown;
+    p.thinking = thinkingShown();
     // The console's time command works from the level it has seen.
     chooseMode(false);
     handleLine("time 30000\n");
@@ -46,6 +47,7 @@ void expectSame(const Probe& a, const Probe& b) {
     EXPECT_EQ(a.side, b.side);
     EXPECT_EQ(a.key, b.key);
     EXPECT_EQ(a.debugLines, b.debugLines);
+    EXPECT_EQ(a.thinking, b.thinking);
 }
 
 TEST(FreshEngine, NothingOneSessionSetsReachesTheNext) {
@@ -58,7 +60,7 @@ TEST(FreshEngine, NothingOneSessionSetsReachesTheNext) {
         startFreshEngine(xboard, 1);
         // Both clocks, the depth, force mode and the game all changed.
         for (const char* line : {"level 5 100 3\n", "st 7\n", "time 500000\n", "sd 1\n", "force\n",
-                                 "usermove e2e4\n", "usermove e7e5\n", "usermove g1f3\n", "rejected debug\n"})
+                                 "usermove e2e4\n", "usermove e7e5\n", "usermove g1f3\n", "rejected debug\n", "post\n"})
             handleLine(line);
         chooseMode(false);
         handleLine("level 5 100 0\n");
@@ -69,6 +71,7 @@ TEST(FreshEngine, NothingOneSessionSetsReachesTheNext) {
         if (xboard) {
             EXPECT_NE(changed.frontEndLimitMs, fresh.frontEndLimitMs);
             EXPECT_NE(changed.debugLines, fresh.debugLines);
+            EXPECT_NE(changed.thinking, fresh.thinking);
         }
 
         startFreshEngine(xboard, 1);

@@ -67,17 +67,20 @@ TEST_P(FrontEndTime, UciSpendsItsMovetimeFromTheFirstSearch) {
     }
 }
 
-// GNOME Chess sends no clock at all; KDE Knights a level with no time in it
-// and never a time. Either way the engine thinks (a finished iteration, its
-// thinking line, before the move) for the default time of a move.
+// GNOME Chess and KDE Knights (at its levels without a time control) send no
+// clock at all, some front ends a level with no time in it and never a time.
+// Either way the engine thinks for the default time of a move; its thinking
+// lines (a finished iteration before the move) come only after post.
 TEST_P(FrontEndTime, NoClockMeansTheDefaultTime) {
     struct Case {
         const char* frontEnd;
         std::vector<std::string> lines;
+        bool post;
     };
     const Case cases[] = {
-        {"GNOME Chess", {"xboard", "random", "hard", "force", "e2e4", "go"}},
-        {"Knights", {"xboard", "protover 2", "new", "level 40 0 0", "post", "e2e4"}},
+        {"GNOME Chess", {"xboard", "random", "hard", "force", "e2e4", "go"}, false},
+        {"KDE Knights", {"xboard", "e2e4"}, false},
+        {"a level without time", {"xboard", "protover 2", "new", "level 40 0 0", "post", "e2e4"}, true},
     };
     constexpr int DEFAULT_MS = 5000;
     for (const Case& c : cases) {
@@ -88,7 +91,11 @@ TEST_P(FrontEndTime, NoClockMeansTheDefaultTime) {
         const std::vector<std::string> lines = e.lines();
         size_t thinking = 0;
         for (const std::string& l : lines) thinking += std::regex_match(l, ThinkingLine);
-        EXPECT_GT(thinking, 0u);
+        if (c.post) {
+            EXPECT_GT(thinking, 0u);
+        } else {
+            EXPECT_EQ(thinking, 0u);
+        }
         const int ms = searchMs(lines, SearchEnd);
         EXPECT_GE(ms, DEFAULT_MS * 9 / 10);
         EXPECT_LE(ms, DEFAULT_MS + MOST_MS - FIXED_MS);

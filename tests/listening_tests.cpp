@@ -307,6 +307,46 @@ TEST_P(Listening, AnalysisFollowsThePosition) {
     EXPECT_EQ(countOf(e.lines(), isMove), 0u);
 }
 
+// "." in an analysis with nothing to search (a side mated or stalemated, or
+// every move left out) gives that analysis's own figures: the time since it
+// began, no node, depth 0, no move; never those of the analysis before it.
+TEST_P(Listening, StatusOfAnAnalysisWithNothingToSearch) {
+    const std::regex Idle(R"(stat01: (\d+) 0 0 0 0)");
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"mated", {"setboard R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"}},
+        {"stalemated", {"setboard k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}},
+        {"every move left out", {"setboard 4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "exclude all"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveEngine& e = start();
+        // First an analysis that searches some plies deep, over 20 moves.
+        for (const char* line : {"new", "post", "analyze"}) e.send(line);
+        ASSERT_NE(e.waitFor([](const std::string& l) {
+                      std::smatch m;
+                      return std::regex_match(l, m, ThinkingLine) && std::stoi(m[1]) >= 3;
+                  }),
+                  "");
+        for (const std::string& line : c.lines) e.send(line);
+        e.send(".");
+        std::smatch m;
+        const std::string first = e.waitForPrefix("stat01:", 10);
+        ASSERT_TRUE(std::regex_match(first, m, Idle)) << first;
+        const int began = std::stoi(m[1]);
+        // A second later by the engine's clock too: it answered the first before the wait.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        e.send(".");
+        const std::string later = e.waitForPrefix("stat01:", 10);
+        ASSERT_TRUE(std::regex_match(later, m, Idle)) << later;
+        EXPECT_GE(std::stoi(m[1]) - began, 100) << first << " then " << later;
+        e.send("exit");
+    }
+}
+
 // The mode reads a line whole, however long: no part of it becomes a command
 // of its own; and one longer than it reads (a megabyte) is refused, once.
 TEST_P(Listening, ALineIsReadWhole) {
@@ -326,6 +366,48 @@ TEST_P(Listening, ALineIsReadWhole) {
     const std::vector<std::string> said = e.linesSince(from);
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0], "Error (line too long): name");
+}
+
+// The longest line both front-end modes read is a megabyte, 1,048,576
+// characters without its end: a command padded with blanks to exactly that
+// is carried out, one a character longer is refused whole, once.
+TEST_P(Listening, ALineOfAMegabyteIsReadAndNoLonger) {
+    constexpr size_t LIMIT = 1 << 20;
+    struct Case {
+        const char* mode;
+        const char* command;  // padded to the length
+        const char* answer;   // to the command
+        const char* refusal;  // to the line one character too long
+        const char* marker;   // sent after it, and its answer
+        const char* markerAnswer;
+    };
+    const Case cases[] = {
+        {"--xboard", "ping 7", "pong 7", "Error (line too long): ping", "ping 8", "pong 8"},
+        {"--uci", "uci", "uciok", "info string line too long (over 1048576 characters), ignored: uci", "isready",
+         "readyok"},
+    };
+    for (const Case& c : cases) {
+        for (const size_t length : {LIMIT, LIMIT + 1}) {
+            SCOPED_TRACE(::testing::Message() << c.mode << ", " << length << " characters");
+            LiveEngine e(GetParam(), {c.mode, "--no-book"});
+            e.send(c.marker);
+            ASSERT_NE(e.waitForPrefix(c.markerAnswer, 30), "");
+            std::string line = c.command;
+            line.resize(length, ' ');
+            const size_t from = e.mark();
+            e.send(line);
+            e.send(c.marker);
+            ASSERT_NE(e.waitForPrefix(c.markerAnswer, 30), "");
+            const std::vector<std::string> said = e.linesSince(from);
+            const bool answered = std::find(said.begin(), said.end(), c.answer) != said.end();
+            const bool refused = std::find(said.begin(), said.end(), c.refusal) != said.end();
+            EXPECT_EQ(answered, length == LIMIT);
+            EXPECT_EQ(refused, length > LIMIT);
+            if (length > LIMIT) {
+                EXPECT_EQ(said.size(), 2u);  // the refusal and the marker's answer
+            }
+        }
+    }
 }
 
 // In analysis, exclude leaves a root move out and include brings it back;
@@ -474,7 +556,7 @@ TEST_P(Listening, HintBookAndOptions) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\te2e4 75% (weight 30)"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\td2d4 25% (weight 10)"), lines.end());
     // Without the book the first move is searched; with it, from the book.
-    for (const char* line : {"option Use Book=0", "st 0.3", "go"}) e.send(line);
+    for (const char* line : {"option Use Book=0", "post", "st 0.3", "go"}) e.send(line);
     from = e.mark();
     ASSERT_NE(e.waitFor(isMove, 30), "");
     EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u);
@@ -506,7 +588,7 @@ TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
     ASSERT_NE(book.path, "");
     LiveEngine& e = start({"--book", book.path});
     const RefBoard afterA3 = applyMove(Initial, "a2a3");
-    for (const char* line : {"new", "hard", "st 1", "go"}) e.send(line);
+    for (const char* line : {"new", "hard", "post", "st 1", "go"}) e.send(line);
     ASSERT_EQ(e.waitFor(isMove, 30), "move a2a3");
     std::string hint = e.waitForPrefix("Hint: ", 10);  // pondering on it
     ASSERT_NE(hint, "");
@@ -529,6 +611,55 @@ TEST_P(Listening, HintAndPonderingAfterABookMoveAndAMoveNow) {
     for (const char* line : {"easy", "new", "force", "usermove e2e4", "hint"}) e.send(line);
     hint = e.waitForPrefix("Hint: ", 10);
     EXPECT_TRUE(contains(legalMoves(applyMove(Initial, "e2e4")), hint.substr(6))) << hint;
+}
+
+// KDE Knights as it plays: no protover, no post, its moves bare, a book
+// answer and then a searched one, at its "Hard" level's depth. It takes every
+// line that names a move for a move, so nothing but comments and move lines
+// may come. Nor do pondering and analysis print a line unasked without post;
+// hint and "." still answer, and post turns the lines on while they run.
+TEST_P(Listening, WithoutPostNothingComesUnasked) {
+    constexpr uint64_t AFTER_E4_BOOK_KEY = 0x823c9b50fd114196ull;  // the Polyglot key after 1. e4
+    const TestBook book("c5.bin", bookRecord(AFTER_E4_BOOK_KEY, bookMove(50, 34), 10));  // c7c5
+    ASSERT_NE(book.path, "");
+    engine.reset(new LiveEngine(GetParam(), {"--xboard", "--book", book.path}));
+    LiveEngine& e = *engine;
+    for (const char* line : {"xboard", "e2e4"}) e.send(line);
+    ASSERT_EQ(e.waitFor(isMove, 30), "move c7c5");
+    for (const char* line : {"depth 4", "sd 4", "memory 32", "d1h5"}) e.send(line);
+    const std::string answer = e.waitFor(isMove, 60);
+    ASSERT_NE(answer, "");
+    const RefBoard qh5 = applyMove(applyMove(applyMove(Initial, "e2e4"), "c7c5"), "d1h5");
+    EXPECT_TRUE(contains(legalMoves(qh5), answer.substr(5))) << answer;
+    for (const std::string& l : e.lines()) EXPECT_TRUE(l.empty() || l[0] == '#' || isMove(l)) << l;
+
+    // Pondering after the engine's move: no "Hint:" of its own, no lines.
+    for (const char* line : {"new", "hard", "st 0.3", "usermove d2d4"}) e.send(line);
+    ASSERT_NE(e.waitFor(isMove, 30), "");
+    size_t from = e.mark();
+    e.readFor(1.0);
+    for (const std::string& l : e.linesSince(from)) EXPECT_TRUE(l.empty() || l[0] == '#') << l;
+    e.send("hint");
+    EXPECT_NE(e.waitForPrefix("Hint: ", 10), "");
+    from = e.mark();
+    e.send("post");
+    readUntil(e, from, [](const std::vector<std::string>& l) { return countOf(l, isThinking) > 0; });
+    EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u) << "post while pondering";
+
+    // Analysis: the status line on ".", thinking lines only after post.
+    for (const char* line : {"easy", "nopost", "new", "analyze"}) e.send(line);
+    e.send("ping 1");
+    ASSERT_NE(e.waitForPrefix("pong 1", 10), "");
+    from = e.mark();
+    e.readFor(1.0);
+    EXPECT_EQ(countOf(e.linesSince(from), isThinking), 0u);
+    e.send(".");
+    EXPECT_NE(e.waitForPrefix("stat01:", 10), "");
+    from = e.mark();
+    e.send("post");
+    readUntil(e, from, [](const std::vector<std::string>& l) { return countOf(l, isThinking) > 0; });
+    EXPECT_GT(countOf(e.linesSince(from), isThinking), 0u) << "post in analysis";
+    e.send("exit");
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

@@ -121,7 +121,7 @@ TEST_P(Options, NoBookSearchesTheFirstMove) {
     const Case cases[] = {
         {{"--no-book"}, FirstMoveSession, "\ndepth score time nodes move\n"},
         {{"--xboard", "--no-book"},
-         "xboard\nprotover 2\nnew\nsd 2\nlevel 40 5 0\ngo\nquit\n",
+         "xboard\nprotover 2\nnew\nsd 2\nlevel 40 5 0\npost\ngo\nquit\n",
          "\n# depth score time nodes move\n"},
     };
     for (const Case& c : cases) {

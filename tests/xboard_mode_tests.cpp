@@ -29,9 +29,11 @@ constexpr int SESSION_SECONDS = 120;
 
 const std::string InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Played before every session's own commands: the budget is some seconds a
-// move, so the depth limit alone ends each search.
-const std::vector<std::string> Preamble = {"xboard", "memory 16", "level 40 5 0", "time 30000", "otim 30000", "sd 2"};
+// Played before every session's own commands, as xboard starts a game with
+// its thinking output shown ("post"): the budget is some seconds a move, so
+// the depth limit alone ends each search.
+const std::vector<std::string> Preamble = {"xboard", "memory 16", "level 40 5 0", "post",
+                                           "time 30000", "otim 30000", "sd 2"};
 
 // A set-up read as a front end means it: castling by letter, a right kept
 // only while its king and rook stand at home; the en-passant square only
@@ -191,7 +193,7 @@ struct Game {
     RefBoard board = fromFen(InitialFen);
     std::vector<RefBoard> before;  // the position before each ply since new or setboard
     bool force = false;
-    bool thinking = true;  // post, until nopost
+    bool thinking = false;  // none until post, and none again after nopost
     bool refused = false;  // the last setboard was refused: no move is made or taken
 };
 
@@ -244,7 +246,7 @@ std::string resultLine(const Game& g, bool afterEngineMove) {
 
 // The command words of the mode that print nothing of their own.
 const std::vector<std::string> SilentWords = {
-    "xboard", "time", "otim", "level", "st", "sd", "memory", "cores", "random", "force", "white", "black",
+    "xboard", "time", "otim", "level", "st", "sd", "depth", "memory", "cores", "random", "force", "white", "black",
     "result", "accepted", "rejected", "hard", "easy", "post", "nopost", "computer", "name", "rating", "ics",
     "draw", "?", ".", "exit"};
 
@@ -305,7 +307,7 @@ void readEngineTurn(Cursor& c, Game& g, Reply& r, bool answersUser) {
         }
     }
     if (!header && g.thinking) throw Mismatch{"a move without a search (there is no book)"};
-    if (header && !g.thinking) throw Mismatch{"thinking output after nopost"};
+    if (header && !g.thinking) throw Mismatch{"thinking output without post"};
     if (!contains(legal, r.engineMove)) throw Mismatch{"the engine played an illegal move: " + r.engineMove};
     makeMove(g, r.engineMove);
     if (answersUser) {
@@ -641,6 +643,36 @@ TEST_P(XboardMode, FirstVersionFrontEndsSendMovesBare) {
     EXPECT_FALSE(s.replies[14].engineMove.empty());
 }
 
+TEST_P(XboardMode, ThinkingLinesOnlyAfterPost) {
+    // KDE Knights sends neither protover nor post and takes every line that
+    // names a move for a move (its board once crashed on thinking lines):
+    // played as it plays, with its "Hard" level's depth and sd and its memory,
+    // the engine prints nothing but comments, its moves and the hint asked for
+    // (the walk fails on a search header or a thinking line without post).
+    Session s = play(GetParam(), list("depth 2, e2e4, d2d4, sd 2, memory 32, b1c3, hint"), {"xboard"});
+    for (size_t i : {1, 2, 5}) {
+        EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+        EXPECT_TRUE(s.replies[i].thinking.empty()) << i;
+    }
+    EXPECT_EQ(s.replies[6].text.compare(0, 6, "Hint: "), 0) << s.replies[6].text;
+    std::istringstream lines(s.run.output);
+    for (std::string l; std::getline(lines, l);)
+        EXPECT_TRUE(l.empty() || l[0] == '#' || l.rfind("move ", 0) == 0 || l.rfind("Hint: ", 0) == 0) << l;
+
+    // post turns them on, nopost off again; depth is sd, the word of older
+    // front ends (GNOME Chess sends "depth 16"), and new removes it as well.
+    s = play(GetParam(), list("level 40 5 0, sd 2, go, post, go, nopost, go, post, depth 1, go, new, depth 3, go"),
+             {"xboard"});
+    EXPECT_TRUE(s.replies[2].thinking.empty());
+    EXPECT_FALSE(s.replies[4].thinking.empty());
+    EXPECT_TRUE(s.replies[6].thinking.empty());
+    ASSERT_FALSE(s.replies[9].thinking.empty());
+    EXPECT_EQ(s.replies[9].thinking.back().depth, 1);
+    ASSERT_FALSE(s.replies[12].thinking.empty());
+    EXPECT_EQ(s.replies[12].thinking.back().depth, 3);
+    for (size_t i : {2, 4, 6, 9, 12}) EXPECT_FALSE(s.replies[i].engineMove.empty()) << i;
+}
+
 TEST_P(XboardMode, SetupsThatAreNoPositionsAreRefused) {
     // Each is refused with the protocol's message; the engine then neither
     // takes a move nor makes one (the front end's board is not its own),
@@ -752,7 +784,7 @@ TEST_P(XboardMode, RejectedDebugTurnsTheCommentLinesOff) {
     // After "rejected debug" nothing begins with "#" (diagrams, book and
     // search notes, the score line); moves, thinking and answers still come.
     const std::vector<std::string> commands = list(
-        "xboard, protover 2, rejected debug, new, sd 2, st 0.5, usermove e2e4, undo, ping 4, "
+        "xboard, protover 2, rejected debug, post, new, sd 2, st 0.5, usermove e2e4, undo, ping 4, "
         "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1, go, result 1-0, quit");
     double seconds = 0;
     const EngineRun run = runTimed(GetParam(), joined(commands), seconds);
@@ -900,7 +932,7 @@ TEST_P(XboardMode, ClockEndsTheSearchInTime) {
     };
     // The deadline is read every few thousand nodes.
     constexpr double TOLERANCE = 0.1;
-    std::vector<std::string> commands = {"protover 2"};
+    std::vector<std::string> commands = {"protover 2", "post"};
     std::vector<std::pair<size_t, const Case*>> moves;
     for (const Case& c : cases) {
         commands.push_back("new");

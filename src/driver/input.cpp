@@ -33,7 +33,8 @@ void readInput() {
         const bool ended = length > 0 && piece[length - 1] == '\n';
         if (!overlong) {
             line.append(piece, length);
-            if (line.size() > LINE_LIMIT) {
+            // The limit counts the line's characters, not its end.
+            if (line.size() - (ended ? 1 : 0) > LINE_LIMIT) {
                 overlong = true;
                 line = overlongLine(line);
             }

@@ -2,16 +2,16 @@
 // by line into a queue, so that the engine hears a line while it thinks: the
 // search looks at the queue at its checkpoints, the command loop takes from it.
 // Lines are read whole, however long (UCI's position command carries the
-// whole game), up to LINE_LIMIT characters: a longer line is refused whole,
-// so that no part of it is ever taken for a command of its own, and a flood
-// without a line end cannot exhaust memory. (The console reads its own input,
-// in pieces of 255 characters.)
+// whole game), up to LINE_LIMIT characters not counting the line end: a
+// longer line is refused whole, so that no part of it is ever taken for a
+// command of its own, and a flood without a line end cannot exhaust memory.
+// (The console reads its own input, in pieces of 255 characters.)
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// Some 200,000 moves of a game, far beyond any real one.
+// A megabyte: some 200,000 moves of a game, far beyond any real one.
 constexpr size_t LINE_LIMIT = 1 << 20;
 
 // Starts the reading; once, before the first line is wanted.

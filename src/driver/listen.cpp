@@ -48,10 +48,14 @@ Position searchRoot;
 // The diagram of the position after the expected move, shown when it comes.
 Position expectedPosition;
 
-// The position analysed last, and whether that search ran to its end.
+// The position analysed last, and whether that search ran to its end; an
+// analysis with no move to search (none legal, or every one left out) ends
+// as it begins, without a search.
 uint64_t analysedKey = 0;
 int analysedPly = -1;
 bool analysisComplete = false;
+bool analysisSearched = false;
+int analysisStartMs = 0;
 
 // The root moves analysis leaves out (exclude, include), for the position
 // they were named in; any other position has none left out.
@@ -235,26 +239,27 @@ bool analyse() {
     searchDepth = DEFAULT_SEARCH_DEPTH;
     analysedKey = positionKey(gameBoard, sideToMove, lastMove);
     analysedPly = gamePly;
-    // The moves not left out are the root's; with every move left out there
-    // is nothing to analyse.
+    analysisStartMs = clockMs();
+    // The moves not left out are the root's; without a legal move, or with
+    // every move left out, there is nothing to analyse.
     keepExclusionsOfThisPosition();
     searchMovesCount = 0;
+    Move legal[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, legal, sideToMove, lastMove);
     if (excludedCount) {
-        Move legal[MAX_MOVES];
-        const int count = generateMoves(gameBoard, gamePieces, legal, sideToMove, lastMove);
         for (int i = 0; i < count; i++) {
             bool out = false;
             for (int j = 0; j < excludedCount && !out; j++) out = sameMove(legal[i], excludedMoves[j]);
             if (!out) searchMovesOnly[searchMovesCount++] = legal[i];
         }
-        if (searchMovesCount == 0) {
-            searchProgress = SearchProgress{};
-            searchStartMs = searchEndMs = clockMs();
-            searchDepth = depthLimit;
-            bookEnabled = bookInUse;
-            analysisComplete = true;
-            return true;
-        }
+    }
+    analysisSearched = count > 0 && (excludedCount == 0 || searchMovesCount > 0);
+    if (!analysisSearched) {
+        searchMovesCount = 0;
+        searchDepth = depthLimit;
+        bookEnabled = bookInUse;
+        analysisComplete = true;
+        return true;
     }
     thinkAs(ANALYSING);
     searchMovesCount = 0;
@@ -279,7 +284,9 @@ void ponder() {
         return;
     }
     expectedPosition = gamePosition();
-    if (thinkingShown) {
+    // Announced with the thinking output: a front end that has not asked for
+    // it reads no line it did not ask for.
+    if (thinkingShown()) {
         char text[6];
         moveText(ponderMove, text);
         printf("Hint: %s\n", text);
@@ -336,7 +343,8 @@ void resetListening() {
     ponderMove = 0;
     analysedKey = 0;
     analysedPly = -1;
-    analysisComplete = false;
+    analysisComplete = analysisSearched = false;
+    analysisStartMs = 0;
     excludedCount = 0;
     excludedKey = 0;
     excludedPly = -1;
@@ -367,6 +375,10 @@ void statusCommand(const char*) {
         printf("stat01: %d %llu %d %d %d %s\n", (clockMs() - searchStartMs) / 10,
                (unsigned long long)searchNodeTotal(), searchProgress.depth,
                searchProgress.moveCount - searchProgress.movesSearched, searchProgress.moveCount, text);
+    } else if (analysisMode && analysisComplete && !analysisSearched) {
+        // Nothing to search: the time since the analysis began, no node, no
+        // depth, no move.
+        printf("stat01: %d 0 0 0 0\n", (clockMs() - analysisStartMs) / 10);
     } else if (analysisMode && analysisComplete) {
         // The analysis ran to its end (a mate found, the deepest iteration):
         // the front end still asks, and gets the figures it ended with.

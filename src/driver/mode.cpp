@@ -48,6 +48,7 @@ const EngineMode ConsoleMode = {nullptr,
                                 keepBudget,
                                 ttResize,
                                 sayNothing,
+                                true,
                                 plainScore,
                                 printFirstMove,
                                 "depth score time nodes move\n",
@@ -82,9 +83,12 @@ const EngineMode ConsoleMode = {nullptr,
 // - the engine says when a game has ended by rule: mate or stalemate, and
 //   after its own move the draws of the fifty-move rule, a threefold
 //   repetition and insufficient material;
-// - thinking lines give mate scores in the protocol's form and the line the
-//   engine expects, and the engine's own text lines begin with "#"; a "#"
-//   line after each search gives its time and nodes.
+// - thinking lines come only after post (the front ends that show them send
+//   post or nopost; one that sends neither may take their moves for moves),
+//   give mate scores in the protocol's form and the line the engine expects,
+//   and the engine's own text lines begin with "#"; a "#" line after each
+//   search gives its time and nodes;
+// - depth is taken as sd, the word of older front ends.
 
 void printXboardBanner() {
     printf("# Tarnok 0181 KW, a chess engine for xboard front ends and the console\n");
@@ -206,6 +210,13 @@ void pingCommand(const char* line) {
         printf("pong\n");
 }
 
+// "depth N" is older front ends' word for "sd N" (GNOME Chess sends it): the
+// same line is carried out as sd.
+void depthCommand(const char* line) {
+    const char* number = strstr(line, "depth") + strlen("depth");
+    handleLine((std::string("sd") + number).c_str());
+}
+
 // The user's move in coordinate form is judged (and refused) as a usermove is.
 void moveOrUnknownWord(const char*, const char* word) {
     if (isMoveWord(word))
@@ -266,6 +277,7 @@ const Command XboardCommands[] = {
     {"hint", EXACT, hintCommand},
     {"bk", EXACT, bookCommand},
     {"option", EXACT, optionCommand},
+    {"depth", EXACT, depthCommand},
     // Sent by front ends, of no use to this engine: the opponent's name and
     // rating, the server, draw offers (declined by silence), move now when
     // the engine is not thinking.
@@ -289,6 +301,7 @@ const EngineMode XboardMode = {XboardCommands,
                                prepareXboardClock,
                                ttClear,
                                announceResult,
+                               false,
                                protocolScore,
                                printExpectedLine,
                                "# depth score time nodes move\n",

@@ -25,6 +25,7 @@ struct EngineMode {
     // After the engine's move (afterEngineMove) or when it has none: what
     // the mode says of a game that has ended by rule.
     void (*announceEnd)(bool afterEngineMove);
+    bool thinkingAtStart;      // thinking lines shown before any post or nopost
     int (*thinkingScore)(int score);  // a search score as the thinking lines print it
     void (*printLineMoves)(const SearchLine& line);  // the moves that end a thinking line
     const char* columnLine;    // the second header line of the thinking output

@@ -10,9 +10,11 @@
 #include "search/limits.h"
 #include "search/threads.h"
 
-bool thinkingShown = true;
-
 namespace {
+
+// The front end's last word on the thinking output, if any.
+enum PostWord { NO_WORD, POST_SAID, NOPOST_SAID };
+PostWord postWord = NO_WORD;
 
 // The longest line a thinking line shows.
 constexpr int SHOWN_LINE_MOVES = 24;
@@ -20,14 +22,14 @@ constexpr int SHOWN_LINE_MOVES = 24;
 // "#NPS: %f" with the speed estimate, then the column line; both are debug
 // lines in the front-end mode.
 void printSearchHeader() {
-    if (!debugLinesShown || !thinkingShown) return;
+    if (!debugLinesShown || !thinkingShown()) return;
     printf("#NPS: %f\n", npsEstimate);
     fputs(engineMode->columnLine, stdout);
 }
 
 // "depth score centiseconds nodes " and the moves.
 void printThinkingLine(const SearchLine& line) {
-    if (!thinkingShown) return;
+    if (!thinkingShown()) return;
     printf("%i %i %i %llu ", line.depth, engineMode->thinkingScore(line.score), toInteger(line.seconds * 100),
            (unsigned long long)line.nodes);
     engineMode->printLineMoves(line);
@@ -45,9 +47,10 @@ void endSearchOutput() {
 
 const SearchReport ThinkingReport = {printSearchHeader, printThinkingLine, endSearchOutput};
 
-void postCommand(const char*) { thinkingShown = true; }
-void nopostCommand(const char*) { thinkingShown = false; }
-void resetThinking() { thinkingShown = true; }
+bool thinkingShown() { return postWord == NO_WORD ? engineMode->thinkingAtStart : postWord == POST_SAID; }
+void postCommand(const char*) { postWord = POST_SAID; }
+void nopostCommand(const char*) { postWord = NOPOST_SAID; }
+void resetThinking() { postWord = NO_WORD; }
 
 void printFirstMove(const SearchLine& line) { printMoveLine(line.move); }
 

@@ -7,12 +7,15 @@
 
 extern const SearchReport ThinkingReport;
 
-// Thinking lines are shown: always in the console, in the front-end mode
-// until "nopost" and again after "post".
-extern bool thinkingShown;
+// Whether thinking lines are shown: after "post", not after "nopost", and
+// before either as the mode starts (EngineMode::thinkingAtStart): always in
+// the console, which has neither command; in the front-end mode not, so that
+// a front end that asks for neither (KDE Knights, which takes any line naming
+// a move for a move) sees none.
+bool thinkingShown();
 void postCommand(const char* line);
 void nopostCommand(const char* line);
-// As a freshly started engine has them: shown.
+// As a freshly started engine has them: neither post nor nopost said.
 void resetThinking();
 
 // The moves of a thinking line: the console's its first move, the front-end
