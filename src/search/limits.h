@@ -65,9 +65,11 @@ extern bool moveTimeWhole;
 // limit ends an iteration; between iterations the root scales the share
 // (scaleTimeShare) by how settled the search is, and begins another
 // iteration only while less than PLANNED_ITERATION_START of the scaled share
-// has passed since the search began.
+// has passed since the search began (search/timeplan.h). At half the share
+// the engine left a quarter of its clock unused (docs/strength.md, "The
+// time plan"); at 0.8 it spends about what its peers spend.
 extern bool searchPlansTime;
-constexpr double PLANNED_ITERATION_START = 0.5;
+constexpr double PLANNED_ITERATION_START = 0.8;
 void scaleTimeShare(double scale);
 // A build may protect fewer (the fuzzing build: its nodes are slow).
 #ifndef TARNOK_FIRST_ITERATION_NODES

@@ -11,6 +11,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/timeplan.h"
 #include "search/tt.h"
 
 namespace {
@@ -149,6 +150,9 @@ RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int de
         const Move m = j < 0 ? first : list[j];
         if (skipCount && listed(skip, skipCount, m)) continue;
         if (reports) searchProgress.move = m;
+        constexpr bool weighsMoves = Search::IS_MAIN && Search::PLANS_TIME;
+        uint32_t nodesBefore = 0;
+        if constexpr (weighsMoves) nodesBefore = nodeCount;
         makeMove(board, pieces, m, side, 1, previousMove);
         pv.length[1] = 0;
         int16_t v;
@@ -169,6 +173,8 @@ RootIteration strongRootPass(uint64_t* board, uint64_t* pieces, int side, int de
         }
         unmakeMove(board, pieces, m, side, 1, rootKey);
         if (reports) searchProgress.movesSearched++;
+        // What each root move cost the main search, for its time plan.
+        if (weighsMoves && entry < count) rootMoveNodes[entry] += nodeCount - nodesBefore;
         if (threadAborted<Search>()) break;
         searched++;
         if (v > it.best) it.best = v;
@@ -278,43 +284,6 @@ INSTANTIATE_LINES(HelperStrong)
 
 namespace {
 
-// The strong profile's time plan (searchPlansTime, search/limits.h): after
-// each iteration its share is scaled by how settled the search looks. A best
-// move that keeps changing asks for more time, and so does a falling score;
-// one that has stood for iterations asks for less. A start; the games of
-// docs/strength.md measured it.
-struct TimePlan {
-    Move best = 0;
-    int stable = 0;      // iterations the best move has stood
-    double changes = 0;  // its changes, each halved at every later iteration
-    int lastScore = 0;
-    bool scored = false;
-};
-constexpr int PLAN_FROM_DEPTH = 4;
-constexpr double STABLE_SCALE[6] = {1.25, 1.1, 1.0, 0.9, 0.8, 0.7};
-constexpr double CHANGE_WEIGHT = 0.5;
-constexpr double FALL_UNIT = 150.0;  // centipawns of fall that ask for the share once more
-constexpr double SCALE_LEAST = 0.4, SCALE_MOST = 2.5;
-
-void planTime(TimePlan& plan, int depth, Move best, int score) {
-    plan.changes /= 2;
-    if (sameMove(best, plan.best)) {
-        plan.stable++;
-    } else {
-        plan.best = best;
-        plan.stable = 0;
-        plan.changes += 1;
-    }
-    double fall = plan.scored && score < plan.lastScore ? (plan.lastScore - score) / FALL_UNIT : 0;
-    if (fall > 1) fall = 1;
-    plan.lastScore = score;
-    plan.scored = true;
-    if (depth < PLAN_FROM_DEPTH) return;
-    double scale = STABLE_SCALE[plan.stable < 5 ? plan.stable : 5] * (1 + CHANGE_WEIGHT * plan.changes) * (1 + fall);
-    scale = scale < SCALE_LEAST ? SCALE_LEAST : scale > SCALE_MOST ? SCALE_MOST : scale;
-    scaleTimeShare(scale);
-}
-
 // The iterations of the main search from depth 1, with or without helpers;
 // with helpers, the deepest finished iteration of any thread counts.
 struct Deepening {
@@ -361,6 +330,7 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         // twice what the search has taken so far.
         if (!iterationFits()) break;
         if constexpr (Search::SHARES_TABLE) beginLeadIteration(depth);
+        if constexpr (Search::PLANS_TIME) clearRootMoveNodes(count);
         RootIteration it = {int16_t(-SCORE_INFINITE), first, false};
         int lines = 1;
         if constexpr (Search::STRONG) {
@@ -394,6 +364,8 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
             break;
         }
         d = {it.bestMove, it.best};
+        double bestShare = 1.0;
+        if constexpr (Search::PLANS_TIME) bestShare = bestMoveShare(list, count, it.bestMove);
         sortMoves(list, count);
         if constexpr (Search::STRONG) {
             if (severalLines)
@@ -405,7 +377,7 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
         }
         first = it.bestMove;
         firstIterationFinished();
-        if constexpr (Search::PLANS_TIME) planTime(plan, depth, d.result, d.best);
+        if constexpr (Search::PLANS_TIME) planTime(plan, depth, d.result, d.best, bestShare);
         // A mate search ends as soon as it has found a mate short enough.
         if (mateSearchMoves && mateMoves(d.best) > 0 && mateMoves(d.best) <= mateSearchMoves) break;
         // A helper a ply ahead may have finished a deeper iteration meanwhile.
