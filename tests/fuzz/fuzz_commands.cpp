@@ -154,14 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The console reads pieces of 255 characters; the front-end modes
         // whole lines, and refuse a longer one than they read (here a
         // shorter bound than theirs, so that inputs reach it).
-        const size_t longest = mode == CONSOLE ? 255 : FUZZ_LINE_LIMIT + 1;
+        // The limit counts a line's characters, not its end.
+        const size_t longest = mode == CONSOLE ? 255 : FUZZ_LINE_LIMIT + 2;
         while (pos < size && line.size() < longest) {
             const char c = char(data[pos++]);
             line += c;
             if (c == '\n') break;
         }
-        if (mode != CONSOLE && line.size() > FUZZ_LINE_LIMIT) {
-            while (pos < size && data[pos++] != '\n') continue;
+        const bool ended = !line.empty() && line.back() == '\n';
+        if (mode != CONSOLE && line.size() - (ended ? 1 : 0) > FUZZ_LINE_LIMIT) {
+            while (!ended && pos < size && data[pos++] != '\n') continue;
             line = overlongLine(line);
         } else {
             // A NUL ends the line, as it ends the line the engine's reader hands on.
