@@ -307,9 +307,13 @@ Deepening deepen(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move
             finishedLines = lineCount;
             finishedLinesDepth = depth;
         }
+        // One count and one time for all the lines of a depth: the helpers count on meanwhile.
+        measureElapsed();
+        const uint64_t nodes = searchNodeTotal();
         for (int k = 0; k < lineCount; k++)
-            reportLine(depth, lines[k].score, lines[k].move, false, lines[k].line, lines[k].length,
-                       severalLines ? k + 1 : 0);
+            searchReport->lineFound(SearchLine{depth, lines[k].score, lines[k].move, false, nodes, elapsedSeconds,
+                                               lines[k].line, lines[k].length, severalLines ? k + 1 : 0,
+                                               searchSelDepth});
     };
     // A helper's finished iteration stands for the main search's, which goes
     // on from its depth and its move, and with the lines it found.
