@@ -56,4 +56,5 @@ def blended_target(score, result, scale, score_weight):
 
 def fit_loss(network_cp, target, scale, power):
     """Mean |sigmoid(network_cp / K) - target| ** power."""
-    return (torch.sigmoid(network_cp / scale) - target).abs().pow(power).mean()
+    error = torch.sigmoid(network_cp / scale) - target
+    return error.square().mean() if power == 2 else error.abs().pow(power).mean()

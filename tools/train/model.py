@@ -12,9 +12,14 @@ file's README section): feature weights and biases within +-1.98, output
 weights within +-1.
 """
 import os
+import warnings
 
+import numpy as np
 import torch
 from torch import nn
+from torch.nn import functional
+
+warnings.filterwarnings('ignore', message='Sparse CSR tensor support is in beta')
 
 from records import FEATURES
 
@@ -45,17 +50,25 @@ class Network(nn.Module):
         return {'hidden': self.hidden, 'buckets': self.buckets, 'activation': self.activation}
 
     def accumulators(self, batch):
-        us = self.features(batch['us'], batch['offsets']) + self.feature_bias
-        them = self.features(batch['them'], batch['offsets']) + self.feature_bias
-        return us, them
+        return (self.feature_sums(batch, 'us') + self.feature_bias,
+                self.feature_sums(batch, 'them') + self.feature_bias)
+
+    def feature_sums(self, batch, view):
+        transposed = batch.get(view + '_transposed')
+        if transposed is None or not torch.is_grad_enabled():
+            return self.features(batch[view], batch['offsets'])
+        return FeatureSum.apply(self.features.weight, batch[view], batch['offsets'], transposed)
 
     def forward(self, batch):
         """The evaluation in centipawns, side to move's view, of a batch."""
         us, them = self.accumulators(batch)
-        active = torch.cat([us, them], dim=1).clamp(0, 1)
+        us, them = us.clamp(0, 1), them.clamp(0, 1)
         if self.activation == 'screlu':
-            active = active.square()
-        out = self.output(active)
+            us, them = us.square(), them.square()
+        # Each half by its own weights: joining the halves first costs more
+        # than the whole output layer.
+        weight = self.output.weight
+        out = us @ weight[:, :self.hidden].t() + them @ weight[:, self.hidden:].t() + self.output.bias
         if self.buckets > 1:
             out = out.gather(1, batch['bucket'].unsqueeze(1))
         return SCALE * out.squeeze(1)
@@ -68,9 +81,47 @@ class Network(nn.Module):
             self.output.weight.clamp_(-OUTPUT_BOUND, OUTPUT_BOUND)
 
 
-def batch_tensors(decoded):
-    """Torch tensors of a decoded batch (records.decode)."""
-    return {name: torch.from_numpy(values) for name, values in decoded.items()}
+class FeatureSum(torch.autograd.Function):
+    """The feature transformer's sums, with a faster gradient of its weights.
+
+    The gradient of a feature's row is the sum of the gradients of the
+    positions that have the feature: the positions' index transposed, a
+    sparse matrix of features by positions, times the positions' gradients.
+    EmbeddingBag's own backward sorts the indices on every step for that; the
+    transposed index is built beforehand instead, beside the decoding.
+    """
+
+    @staticmethod
+    def forward(ctx, weight, indices, offsets, transposed):
+        ctx.transposed = transposed
+        return functional.embedding_bag(indices, weight, offsets, mode='sum')
+
+    @staticmethod
+    def backward(ctx, gradient):
+        return ctx.transposed @ gradient, None, None, None
+
+
+def transposed_index(features, offsets):
+    """A view's features as a sparse matrix of features by positions (CSR)."""
+    counts = np.diff(np.append(offsets, len(features)))
+    positions = np.repeat(np.arange(len(offsets)), counts)
+    # Stable, so that each feature's positions stay ascending; on int16 numpy
+    # sorts by radix.
+    order = np.argsort(features.astype(np.int16), kind='stable')
+    rows = np.zeros(FEATURES + 1, dtype=np.int64)
+    np.cumsum(np.bincount(features, minlength=FEATURES), out=rows[1:])
+    return torch.sparse_csr_tensor(torch.from_numpy(rows), torch.from_numpy(positions[order]),
+                                   torch.ones(len(features)), size=(FEATURES, len(offsets)))
+
+
+def batch_tensors(decoded, training=False):
+    """Torch tensors of a decoded batch (records.decode), for training with
+    the transposed indices of both views."""
+    batch = {name: torch.from_numpy(values) for name, values in decoded.items()}
+    if training:
+        for view in ('us', 'them'):
+            batch[view + '_transposed'] = transposed_index(decoded[view], decoded['offsets'])
+    return batch
 
 
 def save_checkpoint(path, network, state):

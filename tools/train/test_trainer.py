@@ -139,6 +139,22 @@ class DatasetTest(unittest.TestCase):
             self.assertTrue(np.array_equal(again.validation_blocks, data.validation_blocks))
 
 
+class ModelTest(unittest.TestCase):
+    def test_transposed_index_gives_embedding_bags_gradient(self):
+        rng = np.random.default_rng(6)
+        records = np.frombuffer(b''.join(encode_record(*random_position(rng)) for _ in range(300)),
+                                dtype=RECORD)
+        gradients = []
+        for training in (False, True):
+            network = random_network('screlu', 9)
+            batch = batch_tensors(decode(records), training)
+            network(batch).square().sum().backward()
+            gradients.append([p.grad for p in network.parameters()])
+        for plain, transposed in zip(*gradients):
+            self.assertTrue(torch.allclose(plain, transposed, rtol=1e-4, atol=1e-3))
+        self.assertGreater(gradients[1][0].abs().sum(), 0)
+
+
 class ScaleTest(unittest.TestCase):
     def test_fit_finds_the_scale_of_the_results(self):
         rng = np.random.default_rng(3)

@@ -101,9 +101,9 @@ def prefetched(batches, depth=4):
         yield item
 
 
-def tensor_batches(records_batches, args):
+def tensor_batches(records_batches, args, training=False):
     for records in records_batches:
-        batch = batch_tensors(decode(records, args.buckets))
+        batch = batch_tensors(decode(records, args.buckets), training)
         batch['target'] = blended_target(batch['score'], batch['result'],
                                          args.scale, args.score_weight)
         yield batch
@@ -185,7 +185,7 @@ def main():
         network.train()
         total = count = 0
         for batch in prefetched(tensor_batches(
-                dataset.training_batches(args.batch_size, args.chunk, rng), args)):
+                dataset.training_batches(args.batch_size, args.chunk, rng), args, True)):
             loss = fit_loss(network(batch), batch['target'], args.scale, args.power)
             optimiser.zero_grad(set_to_none=True)
             loss.backward()
