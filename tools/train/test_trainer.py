@@ -20,7 +20,7 @@ import torch  # noqa: E402
 import check_export  # noqa: E402
 from dataset import BLOCK_RECORDS, Dataset  # noqa: E402
 from loss import fit_scale  # noqa: E402
-from model import Network, batch_tensors  # noqa: E402
+from model import Network, batch_tensors, save_checkpoint  # noqa: E402
 from netfile import (HEADER, QA, QB, fnv1a, integer_evaluate, quantisation_bound,  # noqa: E402
                      read_network, truncating_divide, write_network)
 from records import RECORD, decode, encode_record, fen_records, parse_fen  # noqa: E402
@@ -58,9 +58,9 @@ def material_records(count, rng):
     return np.frombuffer(b''.join(data), dtype=RECORD)
 
 
-def random_network(activation, seed):
+def random_network(activation, seed, buckets=1):
     torch.manual_seed(seed)
-    network = Network(hidden=64, buckets=1, activation=activation)
+    network = Network(hidden=64, buckets=buckets, activation=activation)
     with torch.no_grad():
         network.features.weight.normal_(0, 0.15)
         network.feature_bias.uniform_(-0.2, 0.8)
@@ -204,13 +204,13 @@ class NetworkFileTest(unittest.TestCase):
         rng = np.random.default_rng(11)
         records = np.frombuffer(b''.join(encode_record(*random_position(rng)) for _ in range(500)),
                                 dtype=RECORD)
-        for activation in ('screlu', 'crelu'):
-            network = random_network(activation, 2)
+        for activation, buckets in (('screlu', 1), ('crelu', 1), ('screlu', 4)):
+            network = random_network(activation, 2, buckets)
             with tempfile.TemporaryDirectory() as directory:
                 path = os.path.join(directory, 'net.nnue')
                 write_network(path, network)
                 net = read_network(path)
-            decoded = decode(records)
+            decoded = decode(records, buckets)
             batch = batch_tensors(decoded)
             with torch.no_grad():
                 floats = network(batch).double().numpy()
@@ -241,6 +241,30 @@ class NetworkFileTest(unittest.TestCase):
         swapped['us'], swapped['them'] = swapped['them'], swapped['us']
         self.assertFalse(check_export.compare(network, net, fens,
                                               integer_evaluate(net, swapped))[1])
+
+    def test_check_runs_the_engine_tool(self):
+        torch.manual_seed(5)
+        network = Network(hidden=32)
+        with tempfile.TemporaryDirectory() as directory:
+            checkpoint, path = os.path.join(directory, 'net.pt'), os.path.join(directory, 'net.nnue')
+            save_checkpoint(checkpoint, network, {'epoch': 1})
+            write_network(path, network)
+            # A stand-in for the engine's tool: the Python integers, a line each.
+            engine = os.path.join(directory, 'network_eval')
+            with open(engine, 'w') as f:
+                f.write('#!/bin/sh\nexec %s %s "$1"\n' % (sys.executable,
+                                                         os.path.join(HERE, 'evaluate_fen.py')))
+            os.chmod(engine, 0o755)
+            command = [sys.executable, os.path.join(HERE, 'check_export.py'), checkpoint, path,
+                       '--engine', engine]
+            done = subprocess.run(command, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            self.assertIn('0 of 12 answers differ', done.stdout)
+            with open(engine, 'w') as f:
+                f.write('#!/bin/sh\necho 1\n')
+            done = subprocess.run(command, capture_output=True, text=True)
+            self.assertNotEqual(done.returncode, 0)
+            self.assertIn('1 answers to 12 positions', done.stderr)
 
 
 class TrainingTest(unittest.TestCase):

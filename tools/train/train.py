@@ -22,7 +22,7 @@ import numpy as np
 import torch
 
 from dataset import Dataset
-from loss import blended_target, fit_loss, fit_scale
+from loss import K_HIGH, K_LOW, blended_target, fit_loss, fit_scale
 from model import Network, batch_tensors, load_checkpoint, save_checkpoint
 from records import decode
 
@@ -67,6 +67,8 @@ def options():
     args = parser.parse_args()
     run_file = os.path.join(args.run, 'run.json')
     if args.resume:
+        if not os.path.exists(run_file):
+            parser.error('no run to resume in ' + args.run)
         with open(run_file) as f:
             stored = json.load(f)['options']
         for name in RUN_OPTIONS:
@@ -144,6 +146,8 @@ def start_run(args, dataset):
         args.scale, fit_error = fit_scale(sample['score'], sample['result'] / 2)
         log(args.run, 'K %.1f from %d positions (squared error of the search\'s scores '
             'against the results %.5f)' % (args.scale, len(sample), fit_error))
+        if not K_LOW * 1.01 < args.scale < K_HIGH * 0.99:
+            log(args.run, 'K at the end of its range: the scores hardly predict the results')
     with open(os.path.join(args.run, 'run.json'), 'w') as f:
         json.dump({'options': {name: getattr(args, name) for name in RUN_OPTIONS},
                    'scale_fit_error': fit_error,
