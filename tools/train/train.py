@@ -207,8 +207,9 @@ def main():
             'epoch': epoch, 'scale': args.scale, 'options': vars(args),
             'optimiser': optimiser.state_dict(), 'schedule': schedule.state_dict()})
         log(args.run, 'epoch %3d  train %.6f  validation %.6f (search %.6f)  lr %.2g  '
-            '%.1f s  %.0f positions/s' % (epoch, total / max(count, 1), held, search, rate,
-                                          time.time() - started, count / trained))
+            '%.1f s  %.0f positions/s  %s' % (
+                epoch, total / max(count, 1), held, search, rate, time.time() - started,
+                count / trained, time.strftime('%Y-%m-%d %H:%M:%S')))
 
 
 if __name__ == '__main__':
