@@ -20,7 +20,7 @@ CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1500
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
             -DTARNOK_BOOK="$(BOOK)"
 
-.PHONY: all deps deps-test build run test test-normal test-sanitize test-thread test-fuzz bench install uninstall clean
+.PHONY: all deps deps-test train-deps build run test test-normal test-sanitize test-thread test-fuzz bench install uninstall clean
 
 all: build
 
@@ -30,6 +30,10 @@ deps:
 
 deps-test:
 	@scripts/install-deps.sh test
+
+# What the network's trainer needs (tools/train/README.md); not part of `make test`.
+train-deps:
+	@scripts/install-deps.sh train
 
 build: deps
 	@$(CONFIGURE) -DTARNOK_PROGRAMS_ONLY=ON >/dev/null

@@ -6,13 +6,15 @@
 #   scripts/install-deps.sh test       the above, the test tools and the peers
 #   scripts/install-deps.sh strength   the above, and the engines of the
 #                                      strength matches run by hand (docs/strength.md)
+#   scripts/install-deps.sh train      the build layer, and Debian's torch and
+#                                      numpy for the network's trainer (tools/train)
 set -euo pipefail
 
 layer=${1:-build}
 case $layer in
-build | test | strength) ;;
+build | test | strength | train) ;;
 *)
-    echo "usage: $0 [build|test|strength]" >&2
+    echo "usage: $0 [build|test|strength|train]" >&2
     exit 2
     ;;
 esac
@@ -65,6 +67,14 @@ if [ "$layer" = strength ]; then
     [ -x /usr/games/phalanx ] || missing+=(phalanx)
     [ -x /usr/games/sjeng ] || missing+=(sjeng)
     [ -x /usr/games/hoichess ] || missing+=(hoichess)
+fi
+
+# Train layer: Debian's packages install for Debian's own interpreter,
+# /usr/bin/python3, which the trainer's scripts name (a python3 earlier on
+# PATH may be another one).
+if [ "$layer" = train ]; then
+    /usr/bin/python3 -c 'import numpy' >/dev/null 2>&1 || missing+=(python3-numpy)
+    /usr/bin/python3 -c 'import torch' >/dev/null 2>&1 || missing+=(python3-torch)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
