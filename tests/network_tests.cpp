@@ -418,8 +418,8 @@ TEST_F(NetworkTest, RefusedFilesKeepTheNetworkInUse) {
         const char* reason;
     };
     const Case cases[] = {
-        {"short header", [](Bytes& b) { b.resize(20); }, "shorter than"},
-        {"short payload", [](Bytes& b) { b.resize(b.size() - 10); }, "cut short"},
+        {"short header", [](Bytes& b) { b.erase(b.begin() + 20, b.end()); }, "shorter than"},
+        {"short payload", [](Bytes& b) { b.erase(b.end() - 10, b.end()); }, "cut short"},
         {"longer", [](Bytes& b) { b.push_back(0); }, "bytes after the header"},
         {"magic", [](Bytes& b) { b[0] = 'X'; }, "not a network file"},
         {"version", [](Bytes& b) { setWord(b, HEADER_VERSION, 2); }, "version 2"},
