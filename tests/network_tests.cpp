@@ -45,7 +45,8 @@ RandomNetworkShape shaped(int featureLimit, int outputLimit, int biasLimit, int 
 
 const NetworkCase NetworkCases[] = {
     {"gentle", 11, shaped(40, 8, 2000, 1, ACTIVATION_SQUARED_CLIPPED_RELU), 0},
-    {"bounds", 12, shaped(FEATURE_WEIGHT_LIMIT, OUTPUT_WEIGHT_LIMIT, OUTPUT_BIAS_LIMIT, 1, ACTIVATION_SQUARED_CLIPPED_RELU), 0},
+    {"bounds", 12,
+     shaped(FEATURE_WEIGHT_LIMIT, OUTPUT_WEIGHT_LIMIT, OUTPUT_BIAS_LIMIT, 1, ACTIVATION_SQUARED_CLIPPED_RELU), 0},
     {"clipped", 13, shaped(120, OUTPUT_WEIGHT_LIMIT, 5000, 1, ACTIVATION_CLIPPED_RELU), 0},
     {"buckets", 14, shaped(60, 32, 3000, MAX_OUTPUT_BUCKETS, ACTIVATION_SQUARED_CLIPPED_RELU), 0},
     {"pinned high", 15, shaped(1, 1, 0, 1, ACTIVATION_SQUARED_CLIPPED_RELU), OUTPUT_WEIGHT_LIMIT},
@@ -114,10 +115,9 @@ std::string mirrored(const std::string& fen) {
 // made to every piece, preferring the moves whose changes differ (castling,
 // en passant, promotions, captures) so that a few games hold them all.
 struct GameMoves {
-    std::vector<Move> moves;
-    bool castled[2][2] = {};         // [colour][queen side]
+    bool castled[2][2] = {};  // [colour][queen side]
     bool enPassant = false;
-    bool promotedTo[KING] = {};      // by piece code
+    bool promotedTo[KING] = {};  // by piece code
     bool promotedTaking = false;
     bool captured[KING] = {}, capturedBy[KING + 1] = {};
 };
@@ -130,7 +130,9 @@ const char* const GameStarts[] = {
     "r1n1k3/1P5p/8/8/8/8/1p5P/R1N1K3 w - - 0 1",
 };
 
-bool isCastling(Move m) { return movePiece(m) == KING && (moveTo(m) - moveFrom(m) == 2 || moveFrom(m) - moveTo(m) == 2); }
+bool isCastling(Move m) {
+    return movePiece(m) == KING && (moveTo(m) - moveFrom(m) == 2 || moveFrom(m) - moveTo(m) == 2);
+}
 
 // Plays a random game from the game position, move by move on it, calling
 // played(move, mover) after each move is made; adds what it held to held.
@@ -172,7 +174,6 @@ void playRandomGame(uint64_t seed, int plies, GameMoves& held, Played played) {
         makeMove(gameBoard, gamePieces, m, mover, 1, previous);
         sideToMove ^= 1;
         previous = m;
-        held.moves.push_back(m);
         played(m, mover);
     }
 }
@@ -202,13 +203,14 @@ void setHalf(Bytes& bytes, size_t at, int v) {
 }
 // The checksum of a changed payload made right again: only the bounds can catch the change.
 void reseal(Bytes& bytes) {
-    setWord(bytes, HEADER_CHECKSUM, payloadChecksum(bytes.data() + NETWORK_HEADER_BYTES, bytes.size() - NETWORK_HEADER_BYTES));
+    setWord(bytes, HEADER_CHECKSUM,
+            payloadChecksum(bytes.data() + NETWORK_HEADER_BYTES, bytes.size() - NETWORK_HEADER_BYTES));
 }
 // Where the output weights begin in a file of one bucket.
 constexpr size_t OUTPUT_WEIGHTS_AT = NETWORK_HEADER_BYTES + size_t(NETWORK_INPUTS + 1) * NETWORK_HIDDEN * 2;
 
 class NetworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         initEngineTables();
         saved = networkKernels;
@@ -225,19 +227,19 @@ TEST_F(NetworkTest, KeptAccumulatorEqualsRefreshOverGames) {
         useNetwork(c);
         Accumulator kept;
         int mismatches = 0;
-        const GameMoves held = playGames([&] { refreshAccumulator(kept, gameBoard); },
-                                         [&](Move m, int mover) {
-                                             // The move word is all the update reads, not the board.
-                                             Accumulator child, fresh;
-                                             updateAccumulator(kept, child, m, mover);
-                                             refreshAccumulator(fresh, gameBoard);
-                                             if (!sameAccumulator(child, fresh) && mismatches++ < 5)
-                                                 ADD_FAILURE() << c.name << ": after " << textOf(m);
-                                             for (int side = WHITE; side <= BLACK; side++)
-                                                 EXPECT_EQ(evaluateNetwork(child, gameBoard, side),
-                                                           refreshedEvaluation(gameBoard, side));
-                                             kept = child;
-                                         });
+        const GameMoves held =
+            playGames([&] { refreshAccumulator(kept, gameBoard); },
+                      [&](Move m, int mover) {
+                          // The move word is all the update reads, not the board.
+                          Accumulator child, fresh;
+                          updateAccumulator(kept, child, m, mover);
+                          refreshAccumulator(fresh, gameBoard);
+                          if (!sameAccumulator(child, fresh) && mismatches++ < 5)
+                              ADD_FAILURE() << c.name << ": after " << textOf(m);
+                          for (int side = WHITE; side <= BLACK; side++)
+                              EXPECT_EQ(evaluateNetwork(child, gameBoard, side), refreshedEvaluation(gameBoard, side));
+                          kept = child;
+                      });
         EXPECT_EQ(mismatches, 0) << c.name;
         // The games held every kind of change the update knows.
         for (int colour = WHITE; colour <= BLACK; colour++)
@@ -337,7 +339,8 @@ TEST_F(NetworkTest, PathsGiveThePlainIntegers) {
                 Accumulator plain, other;
                 networkKernels = &PlainKernels;
                 refreshAccumulator(plain, gameBoard);
-                const int plainScores[2] = {evaluateNetwork(plain, gameBoard, WHITE), evaluateNetwork(plain, gameBoard, BLACK)};
+                const int plainScores[2] = {evaluateNetwork(plain, gameBoard, WHITE),
+                                            evaluateNetwork(plain, gameBoard, BLACK)};
                 networkKernels = path;
                 refreshAccumulator(other, gameBoard);
                 EXPECT_TRUE(sameAccumulator(plain, other)) << path->name << ", " << c.name << ": " << fen;

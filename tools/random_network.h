@@ -25,9 +25,7 @@ inline uint64_t nextRandom(uint64_t& state) {
 }
 
 // Uniform in -limit..limit.
-inline int randomWithin(uint64_t& state, int limit) {
-    return int(nextRandom(state) % uint64_t(2 * limit + 1)) - limit;
-}
+inline int randomWithin(uint64_t& state, int limit) { return int(nextRandom(state) % uint64_t(2 * limit + 1)) - limit; }
 
 // Fills net (all of it: unused buckets are zero) from seed.
 inline void randomNetwork(Network& net, uint64_t seed, const RandomNetworkShape& shape) {
@@ -36,7 +34,8 @@ inline void randomNetwork(Network& net, uint64_t seed, const RandomNetworkShape&
         for (int16_t& w : row) w = int16_t(randomWithin(state, shape.featureLimit));
     for (int16_t& b : net.featureBias) b = int16_t(randomWithin(state, shape.featureLimit));
     for (int b = 0; b < MAX_OUTPUT_BUCKETS; b++) {
-        for (int16_t& w : net.outputWeights[b]) w = b < shape.buckets ? int16_t(randomWithin(state, shape.outputLimit)) : 0;
+        for (int16_t& w : net.outputWeights[b])
+            w = b < shape.buckets ? int16_t(randomWithin(state, shape.outputLimit)) : 0;
         net.outputBias[b] = b < shape.buckets ? randomWithin(state, shape.biasLimit) : 0;
     }
     net.buckets = shape.buckets;

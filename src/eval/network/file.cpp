@@ -7,7 +7,9 @@
 
 namespace {
 
-uint32_t readWord(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t readWord(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int16_t readHalf(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 void writeWord(std::vector<uint8_t>& out, uint32_t v) {
@@ -37,7 +39,8 @@ std::string outOfBounds(const char* what, int limit) {
 
 bool readNetwork(const uint8_t* bytes, size_t size, Network& net, std::string& reason) {
     if (size < size_t(NETWORK_HEADER_BYTES)) {
-        reason = number(size) + " bytes, shorter than a network file's " + number(NETWORK_HEADER_BYTES) + "-byte header";
+        reason =
+            number(size) + " bytes, shorter than a network file's " + number(NETWORK_HEADER_BYTES) + "-byte header";
         return false;
     }
     if (memcmp(bytes, NETWORK_MAGIC, sizeof NETWORK_MAGIC) != 0) {
@@ -70,8 +73,9 @@ bool readNetwork(const uint8_t* bytes, size_t size, Network& net, std::string& r
         return false;
     }
     if (qa != uint32_t(NETWORK_QA) || qb != uint32_t(NETWORK_QB) || scale < 1 || scale > uint32_t(SCALE_LIMIT)) {
-        reason = "scales QA " + number(qa) + ", QB " + number(qb) + ", SCALE " + number(scale) + "; this engine takes QA " +
-                 number(NETWORK_QA) + ", QB " + number(NETWORK_QB) + " and SCALE 1 to " + number(SCALE_LIMIT);
+        reason = "scales QA " + number(qa) + ", QB " + number(qb) + ", SCALE " + number(scale) +
+                 "; this engine takes QA " + number(NETWORK_QA) + ", QB " + number(NETWORK_QB) + " and SCALE 1 to " +
+                 number(SCALE_LIMIT);
         return false;
     }
     const size_t expected = networkPayloadBytes(NETWORK_HIDDEN, int(buckets));

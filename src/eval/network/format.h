@@ -62,9 +62,9 @@ enum NetworkActivation { ACTIVATION_CLIPPED_RELU = 1, ACTIVATION_SQUARED_CLIPPED
 constexpr int NETWORK_QA = 255;
 constexpr int NETWORK_QB = 64;
 constexpr int SCALE_LIMIT = 65535;
-constexpr int FEATURE_WEIGHT_LIMIT = 505;                           // |feature weight| and |feature bias|
-constexpr int OUTPUT_WEIGHT_LIMIT = 64;                             // |output weight|: 1.0
-constexpr int OUTPUT_BIAS_LIMIT = 64 * NETWORK_QA * NETWORK_QB;     // |output bias|: 64.0
+constexpr int FEATURE_WEIGHT_LIMIT = 505;                        // |feature weight| and |feature bias|
+constexpr int OUTPUT_WEIGHT_LIMIT = 64;                          // |output weight|: 1.0
+constexpr int OUTPUT_BIAS_LIMIT = 64 * NETWORK_QA * NETWORK_QB;  // |output bias|: 64.0
 
 // Payload bytes of a network of hidden values a view and buckets.
 constexpr size_t networkPayloadBytes(int hidden, int buckets) {

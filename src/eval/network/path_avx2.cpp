@@ -84,5 +84,5 @@ AVX2_PATH int64_t clippedSum(const int16_t* us, const int16_t* them, const int16
 
 }  // namespace
 
-const NetworkKernels Avx2Kernels = {"avx2",  sumRows,          addRemove, addRemoveTwo, addTwoRemoveTwo,
-                                    squaredClippedSum, clippedSum};
+const NetworkKernels Avx2Kernels = {
+    "avx2", sumRows, addRemove, addRemoveTwo, addTwoRemoveTwo, squaredClippedSum, clippedSum};

@@ -23,8 +23,8 @@ void addRemoveTwo(int16_t* out, const int16_t* in, const int16_t* add, const int
     for (int i = 0; i < H; i++) out[i] = int16_t(in[i] + add[i] - remove[i] - removeToo[i]);
 }
 
-void addTwoRemoveTwo(int16_t* out, const int16_t* in, const int16_t* add, const int16_t* addToo,
-                     const int16_t* remove, const int16_t* removeToo) {
+void addTwoRemoveTwo(int16_t* out, const int16_t* in, const int16_t* add, const int16_t* addToo, const int16_t* remove,
+                     const int16_t* removeToo) {
     for (int i = 0; i < H; i++) out[i] = int16_t(in[i] + add[i] + addToo[i] - remove[i] - removeToo[i]);
 }
 
@@ -48,5 +48,5 @@ int64_t clippedSum(const int16_t* us, const int16_t* them, const int16_t* weight
 
 }  // namespace
 
-const NetworkKernels PlainKernels = {"plain",  sumRows,          addRemove, addRemoveTwo, addTwoRemoveTwo,
-                                     squaredClippedSum, clippedSum};
+const NetworkKernels PlainKernels = {
+    "plain", sumRows, addRemove, addRemoveTwo, addTwoRemoveTwo, squaredClippedSum, clippedSum};

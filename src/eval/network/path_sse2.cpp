@@ -83,5 +83,5 @@ SSE2_PATH int64_t clippedSum(const int16_t* us, const int16_t* them, const int16
 
 }  // namespace
 
-const NetworkKernels Sse2Kernels = {"sse2",  sumRows,          addRemove, addRemoveTwo, addTwoRemoveTwo,
-                                    squaredClippedSum, clippedSum};
+const NetworkKernels Sse2Kernels = {
+    "sse2", sumRows, addRemove, addRemoveTwo, addTwoRemoveTwo, squaredClippedSum, clippedSum};

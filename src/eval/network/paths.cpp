@@ -33,8 +33,8 @@ bool networkPathAvailable(const char* name) {
 std::string chooseNetworkPath(const char* name) {
     const NetworkKernels* path = pathNamed(name);
     if (!path) return std::string("unknown network path ") + name + " (plain, sse2 or avx2)";
-    if (!processorRuns(path)) return std::string("this processor has no ") + name + "; network path " +
-                                     networkKernels->name + " kept";
+    if (!processorRuns(path))
+        return std::string("this processor has no ") + name + "; network path " + networkKernels->name + " kept";
     networkKernels = path;
     return "";
 }
