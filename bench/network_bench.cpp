@@ -4,10 +4,13 @@
 //   update + forward   a child made from its parent by a move, then evaluated
 //                      (what the search will pay a node)
 //   refresh            an accumulator from the board
-// Run by hand (network_bench64, network_bench32); each path's figures agree
-// on a checksum of the evaluations, printed with them.
+// Run by hand: network_bench64 [plain|sse2|avx2] [rounds] (network_bench32
+// likewise), every path by default, 400 rounds. Each path's figures agree on
+// a checksum of the evaluations, printed with them.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,8 +26,6 @@
 #include "signature_positions.h"
 
 namespace {
-
-constexpr int ROUNDS = 400;
 
 struct Sample {
     Board board;
@@ -42,7 +43,13 @@ void row(const char* path, const char* figure, double count, double seconds, lon
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* onlyPath = argc > 1 ? argv[1] : nullptr;
+    const int rounds = argc > 2 ? atoi(argv[2]) : 400;
+    if (argc > 3 || rounds < 1) {
+        fprintf(stderr, "usage: %s [plain|sse2|avx2] [rounds]\n", argv[0]);
+        return 2;
+    }
     initSliderTables();
     initLeaperTables();
     std::unique_ptr<Network> net(new Network());
@@ -68,6 +75,7 @@ int main() {
            NETWORK_HIDDEN, SIGNATURE_COUNT);
     printf("%-6s %-18s %12s %9s %14s   %s\n", "path", "figure", "count", "seconds", "per second", "checksum");
     for (const char* name : {"plain", "sse2", "avx2"}) {
+        if (onlyPath && strcmp(onlyPath, name) != 0) continue;
         if (!chooseNetworkPath(name).empty()) {
             printf("%-6s (not on this processor)\n", name);
             continue;
@@ -78,16 +86,16 @@ int main() {
         long long sum = 0;
         double count = 0;
         auto start = std::chrono::steady_clock::now();
-        for (int r = 0; r < ROUNDS * 20; r++)
+        for (int r = 0; r < rounds * 20; r++)
             for (size_t i = 0; i < samples.size(); i++)
                 sum += evaluateNetwork(roots[i], samples[i].board, (samples[i].side + r) & 1);
-        count = double(ROUNDS) * 20 * samples.size();
+        count = double(rounds) * 20 * samples.size();
         row(name, "forward pass", count, secondsSince(start), sum);
 
         sum = 0, count = 0;
         Accumulator child;
         start = std::chrono::steady_clock::now();
-        for (int r = 0; r < ROUNDS; r++)
+        for (int r = 0; r < rounds; r++)
             for (size_t i = 0; i < samples.size(); i++) {
                 for (Move m : samples[i].moves) {
                     updateAccumulator(roots[i], child, m, samples[i].side);
@@ -99,12 +107,12 @@ int main() {
 
         sum = 0;
         start = std::chrono::steady_clock::now();
-        for (int r = 0; r < ROUNDS * 20; r++)
+        for (int r = 0; r < rounds * 20; r++)
             for (size_t i = 0; i < samples.size(); i++) {
                 refreshAccumulator(child, samples[i].board);
                 sum += child.values[r & 1][r % NETWORK_HIDDEN];
             }
-        count = double(ROUNDS) * 20 * samples.size();
+        count = double(rounds) * 20 * samples.size();
         row(name, "refresh", count, secondsSince(start), sum);
     }
     return 0;
