@@ -2,6 +2,7 @@
 // the forward pass, the processor paths and the file's checks, on random
 // networks within the file's bounds. Built against both engine builds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -453,7 +454,8 @@ TEST_F(NetworkTest, RefusedFilesKeepTheNetworkInUse) {
     EXPECT_FALSE(loadNetworkFile("/nonexistent/tarnok.nnue", reason));
     EXPECT_NE(reason.find("cannot open /nonexistent/tarnok.nnue"), std::string::npos) << reason;
     unchanged("missing file");
-    const std::string path = ::testing::TempDir() + "tarnok_network_cut.nnue";
+    // A name of this process's own: both builds' tests may run at once.
+    const std::string path = ::testing::TempDir() + "tarnok_network_" + std::to_string(getpid()) + ".nnue";
     FILE* out = fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     fwrite(good.data(), 1, good.size() / 2, out);
