@@ -35,6 +35,8 @@ fi
 # Test layer.
 if [ "$layer" = test ] || [ "$layer" = strength ]; then
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    # The 32-bit tests build GoogleTest from its sources.
+    [ -f /usr/src/googletest/googletest/src/gtest-all.cc ] || missing+=(googletest)
     # The fuzzing build uses clang's libFuzzer; the memory checks use valgrind.
     if ! have clang++; then
         missing+=(clang libclang-rt-dev)

@@ -44,21 +44,21 @@ fault() {
     faults=$((faults + 1))
 }
 
-# Every #include "folder/file" of every source file, folder by folder.
+# Every #include "folder/file" of every source file, folder by folder (a
+# layer's subfolders, such as eval/network, belong to it).
 for dir in "$source_dir"/src/*/; do
     layer=$(basename "$dir")
     [ "$(rank "$layer")" -ge 0 ] || fault "src/$layer: a folder outside the layers"
-    for file in "$dir"*.h "$dir"*.cpp; do
-        [ -e "$file" ] || continue
+    while IFS= read -r file; do
         while IFS= read -r included; do
             used=${included%%/*}
-            allowed "$layer" "$used" || fault "src/$layer/$(basename "$file"): includes $included (layer $used)"
+            allowed "$layer" "$used" || fault "src/$layer/${file#"$dir"}: includes $included (layer $used)"
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-    done
+    done < <(find "$dir" -name '*.h' -o -name '*.cpp' | sort)
 done
 
-# An object's name: its layer's folder and its file.
-name() { echo "$(basename "$(dirname "$1")")/$(basename "$1")"; }
+# An object's name: its path below src/ in the build tree, the layer's folder first.
+name() { echo "${1##*/src/}"; }
 
 if [ $# -gt 0 ]; then
     # Strong definitions only: inline functions and templates are weak and
