@@ -10,6 +10,7 @@
 #include "driver/mode.h"
 #include "driver/options.h"
 #include "driver/uci.h"
+#include "eval/network/embedded.h"
 #include "engine/game.h"
 #include "engine/strength.h"
 #include "search/limits.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     initSliderTables();
     initLeaperTables();
     ttResize();
+    // The front ends' strong profile evaluates with the network; a path
+    // forced by TARNOK_NETWORK_PATH that the processor lacks is said on
+    // standard error (the UCI mode speaks only when spoken to).
+    const std::string networkNote = startNetwork();
+    if (!networkNote.empty()) fprintf(stderr, "%s\n", networkNote.c_str());
     // Without a book the probe still runs and says it found none, exactly as
     // when no book file exists.
     if (bookEnabled && !options.noBook) openChosenBook(options.bookPath, options.uci);

@@ -17,6 +17,7 @@
 #include "engine/rules.h"
 #include "engine/strength.h"
 #include "eval/evaluate.h"
+#include "eval/network/embedded.h"
 #include "search/limits.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -148,6 +149,7 @@ void xboardProtoverCommand(const char*) {
     printf("feature option=\"Book File -file %s\"\n", bookPath());
     printf("feature option=\"MultiPV -spin %d 1 %d\"\n", searchLines, MAX_SEARCH_LINES);
     printf("feature option=\"Strength (Elo) -spin %d %d %d\"\n", playingStrength, LEAST_STRENGTH, FULL_STRENGTH);
+    printf("feature option=\"EvalFile -file %s\"\n", EMBEDDED_NETWORK_NAME);
     printf("feature option=\"Clear Hash -button\"\n");
     printf("feature done=1\n");
     fflush(stdout);
@@ -180,6 +182,9 @@ void optionCommand(const char* line) {
         } else if (!openBookFile(value) && debugLinesShown) {
             printf("# cannot open book %s; playing without a book\n", value);
         }
+    } else if (named("EvalFile") && equals) {
+        std::string reason;
+        if (!useNetworkFile(value, reason)) printf("Error (network refused: %s): EvalFile\n", reason.c_str());
     } else if (named("Clear Hash")) {
         ttClear();
     } else {

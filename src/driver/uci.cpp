@@ -9,6 +9,7 @@
 
 #include "board/game.h"
 #include "board/movegen.h"
+#include "eval/network/embedded.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "book/polyglot.h"
@@ -83,6 +84,7 @@ void printOptions() {
     printf("option name UCI_LimitStrength type check default false\n");
     printf("option name UCI_Elo type spin default %d min %d max %d\n", FULL_STRENGTH, LEAST_STRENGTH, FULL_STRENGTH);
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
+    printf("option name EvalFile type string default %s\n", EMBEDDED_NETWORK_NAME);
 }
 
 bool readCheck(const std::string& value, bool* result) {
@@ -175,6 +177,10 @@ void setOption(const std::vector<std::string>& words) {
         } else if (!ownBookSet) {
             ownBook = true;
         }
+    } else if (sameWord(name, "EvalFile")) {
+        std::string reason;
+        if (!useNetworkFile(haveValue ? value.c_str() : "", reason))
+            printf("info string EvalFile refused: %s; the network in use stays\n", reason.c_str());
     } else {
         printf("info string no such option: %s\n", name.c_str());
     }

@@ -253,6 +253,7 @@ template <class Search>
 int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int ply, Move previousMove, int16_t alpha,
                    int16_t beta, int countNodes, int allowNull, uint64_t key, int check, bool pvNode) {
     const int distance = ply - gamePly;
+    enterNode<Search>(ply, previousMove, side);
     if constexpr (Search::IS_MAIN)
         if (distance > searchSelDepth) searchSelDepth = distance;
     {

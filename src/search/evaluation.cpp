@@ -1,3 +1,4 @@
 #include "search/evaluation.h"
 
 PawnTable mainPawnTable;
+AccumulatorStack mainAccumulators;

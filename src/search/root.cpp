@@ -3,8 +3,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/polyglot.h"
+#include "eval/network/embedded.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
+#include "search/evaluation.h"
 #include "search/profile.h"
 #include "search/pruning.h"
 #include "search/pv.h"
@@ -399,6 +401,11 @@ template <class Profile>
 Deepening deepenAs(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move previousMove, Move* list, int count,
                    Move first) {
     if constexpr (Profile::STRONG) refreshOrdering(mainOrdering);
+    if constexpr (Profile::NETWORK_EVALUATION) {
+        // Programs that search without the engine's start-up (tools, tests) get the carried network here.
+        startNetwork();
+        refreshAccumulators(mainAccumulators, board);
+    }
     if (searchThreads == 1)
         return deepen<Searcher<SoleThread, Profile>>(board, pieces, side, maxDepth, previousMove, list, count, first);
     // The main search's move is the one played; the helpers reach it through

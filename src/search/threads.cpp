@@ -8,6 +8,7 @@
 
 #include "board/movegen.h"
 #include "eval/pawns.h"
+#include "search/accumulators.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
@@ -30,6 +31,7 @@ struct HelperJob {
     OrderingState ordering;
     PrincipalVariation variation;
     PawnTable pawnTable;
+    AccumulatorStack accumulators;
     FoundLine lines[MAX_SEARCH_LINES];  // of the strong profile's iteration at hand
 };
 
@@ -66,8 +68,10 @@ bool skipsDepth(int helper, int depth) {
 
 template <class Profile>
 void runHelper(HelperJob* job) {
-    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation, &job->pawnTable};
+    helperState = {0, 0, 0, job->history, 0, &job->nodes, &job->ordering, &job->variation, &job->pawnTable,
+                   &job->accumulators};
     if constexpr (Profile::STRONG) refreshOrdering(job->ordering);
+    if constexpr (Profile::NETWORK_EVALUATION) refreshAccumulators(job->accumulators, job->board);
     Move first = job->first;
     int guess = 0;
     // Iterative deepening of its own: its table entries make the main

@@ -43,6 +43,7 @@ struct OrderingState;        // search/ordering.h
 struct PrincipalVariation;   // search/pv.h
 struct PawnTable;            // eval/pawns.h
 struct FoundLine;            // search/pv.h
+struct AccumulatorStack;     // search/accumulators.h
 
 // A helper's own part of what the globals hold for the main search.
 struct HelperState {
@@ -55,8 +56,9 @@ struct HelperState {
     OrderingState* ordering;           // the strong profile's killers and history
     PrincipalVariation* variation;     // and its line
     PawnTable* pawnTable;              // and its pawn structures
+    AccumulatorStack* accumulators;    // and its network's first layer along its line
 };
-inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
+inline thread_local HelperState helperState = {0, 0, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // At a helper's checkpoint: publishes its node count, and true once the main
 // search has ended (and from then on).
