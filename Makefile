@@ -79,10 +79,14 @@ uninstall:
 # threads of both profiles, run by hand (docs/performance.md); a tree of its own, without the tests.
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTARNOK_TESTS=OFF >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tarnok_bench64 tarnok_bench32
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target tarnok_bench64 tarnok_bench32 network_bench64 network_bench32
 	@$(BENCH_DIR)/tarnok_bench64
 	@echo
 	@$(BENCH_DIR)/tarnok_bench32
+	@echo
+	@$(BENCH_DIR)/network_bench64
+	@echo
+	@$(BENCH_DIR)/network_bench32
 	@echo
 	@$(BENCH_DIR)/tarnok_bench64 threads classic
 	@echo

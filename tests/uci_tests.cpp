@@ -111,6 +111,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "option name BookFile type string default <empty>",
+        "option name EvalFile type string default <carried>",
         "uciok"};
     EXPECT_EQ(e.lines(), expected);
     // Names as UCI matches them (any case, with spaces); every refusal an

@@ -142,6 +142,7 @@ const std::string FeatureLines =
     "feature option=\"Book File -file \"\n"
     "feature option=\"MultiPV -spin 1 1 32\"\n"
     "feature option=\"Strength (Elo) -spin 2200 1000 2200\"\n"
+    "feature option=\"EvalFile -file <carried>\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature done=1\n";
 
