@@ -5,8 +5,9 @@
 //
 //   selfplay_data DIR POSITIONS [WORKERS] [NODES] [OPENINGS]
 //       plays until DIR's files hold POSITIONS positions in all (a run that
-//       stops, or is stopped, loses at most each worker's game at hand; the
-//       same command goes on from there), on WORKERS processes (the
+//       stops, or is stopped, loses at most each worker's game at hand, and
+//       a record it was writing is cut off when it starts again; the same
+//       command goes on from there), on WORKERS processes (the
 //       processors of the machine), NODES nodes a move (5000), from the
 //       lines of OPENINGS (tests/strength/openings.txt).
 //
@@ -218,6 +219,14 @@ void runWorker(const std::string& dir, int worker, uint64_t target, int nodes,
     std::random_device entropy;
     std::mt19937_64 random((uint64_t(entropy()) << 32) ^ entropy() ^ uint64_t(getpid()));
     const std::string path = dir + "/worker-" + std::to_string(worker) + ".bin";
+    // A run stopped in the middle of a write leaves part of a record: cut it
+    // off, or every record appended after it would be read askew.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size % off_t(sizeof(Record)) != 0 &&
+        truncate(path.c_str(), st.st_size - st.st_size % off_t(sizeof(Record))) != 0) {
+        fprintf(stderr, "cannot cut the part record off %s\n", path.c_str());
+        return;
+    }
     FILE* file = fopen(path.c_str(), "ab");
     if (!file) {
         fprintf(stderr, "cannot write %s\n", path.c_str());
