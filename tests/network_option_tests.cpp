@@ -93,6 +93,7 @@ TEST_P(NetworkOption, UciUsesASoundFileAndRefusesOthers) {
         {shortFile.path, "bytes"},
         {bad.path, "checksum"},
         {other.path, "not a network file"},
+        {"/dev/zero", "longer than any network file"},  // a file without an end
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.path);

@@ -138,14 +138,22 @@ bool loadNetworkFile(const char* path, std::string& reason) {
         reason = std::string("cannot open ") + path + ": " + strerror(errno);
         return false;
     }
+    // No more than the largest file this engine reads, and a byte to tell
+    // that a file is longer: a path such as /dev/zero never ends.
+    const size_t most = NETWORK_HEADER_BYTES + networkPayloadBytes(NETWORK_HIDDEN, MAX_OUTPUT_BUCKETS);
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t got;
-    while ((got = fread(block, 1, sizeof block, in)) > 0) bytes.insert(bytes.end(), block, block + got);
+    while (bytes.size() <= most && (got = fread(block, 1, sizeof block, in)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
     const bool failed = ferror(in) != 0;
     fclose(in);
     if (failed) {
         reason = std::string("cannot read ") + path;
+        return false;
+    }
+    if (bytes.size() > most) {
+        reason = std::string(path) + ": longer than any network file of this engine";
         return false;
     }
     if (!loadNetwork(bytes.data(), bytes.size(), reason)) {
