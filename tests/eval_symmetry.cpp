@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eval/tapered.h"
+#include "mirror_fen.h"
 #include "test_support.h"
 
 namespace {
@@ -20,26 +21,6 @@ PawnTable table;
 int sideScore() {
     const int white = evaluateTapered(gameBoard, gamePieces, sideToMove, 0, gamePly, table);
     return sideToMove == WHITE ? white : -white;
-}
-
-// The FEN with colours swapped and ranks turned: the same position for the other side.
-std::string mirrored(const std::string& fen) {
-    std::string placement, side, castling, passant;
-    std::istringstream in(fen);
-    in >> placement >> side >> castling >> passant;
-    std::vector<std::string> ranks;
-    std::istringstream r(placement);
-    for (std::string rank; std::getline(r, rank, '/');) ranks.insert(ranks.begin(), rank);
-    std::string out;
-    for (std::string rank : ranks) {
-        for (char& c : rank) c = char(isupper(c) ? tolower(c) : toupper(c));
-        out += (out.empty() ? "" : "/") + rank;
-    }
-    std::string rights;
-    for (char c : castling) rights += c == '-' ? '-' : char(isupper(c) ? tolower(c) : toupper(c));
-    std::string ep = passant;
-    if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-    return out + (side == "w" ? " b " : " w ") + rights + " " + ep + " 0 1";
 }
 
 const char* const Positions[] = {

@@ -17,6 +17,7 @@
 #include "eval/network/file.h"
 #include "eval/network/forward.h"
 #include "eval/network/paths.h"
+#include "mirror_fen.h"
 #include "random_network.h"
 #include "test_support.h"
 
@@ -95,22 +96,6 @@ const char* const Positions[] = {
     "3r2k1/p4ppp/1p6/2pN4/2P5/1P4P1/P4P1P/3R2K1 b - - 0 1",
     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
 };
-
-// The FEN with colours swapped, ranks turned and the other side to move.
-std::string mirrored(const std::string& fen) {
-    std::istringstream in(fen);
-    std::string placement, side;
-    in >> placement >> side;
-    std::vector<std::string> ranks;
-    std::istringstream r(placement);
-    for (std::string rank; std::getline(r, rank, '/');) ranks.insert(ranks.begin(), rank);
-    std::string out;
-    for (std::string rank : ranks) {
-        for (char& c : rank) c = char(isupper(c) ? tolower(c) : toupper(c));
-        out += (out.empty() ? "" : "/") + rank;
-    }
-    return out + (side == "w" ? " b" : " w") + " - - 0 1";
-}
 
 // Random games: legal moves of the engine's generator, with the promotions
 // made to every piece, preferring the moves whose changes differ (castling,

@@ -128,7 +128,7 @@ int threatPenalty(const uint64_t* pieces, uint64_t threatened) {
 int evaluate(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply) {
     // The previous move is taken as 0: a check that only en passant answers counts as mate.
     if (inCheck && !hasLegalMove(board, pieces, side, 0))
-        return side == WHITE ? ply - gamePly - MATE_SCORE : MATE_SCORE + gamePly - ply;
+        return matedScore(side, ply - gamePly);
 
     uint64_t whiteCaptures, blackCaptures;
     const int white = sideTerms(board, pieces, WHITE, whiteCaptures);

@@ -8,6 +8,9 @@ constexpr int MATE_SCORE = 30000;
 // Scores this close to MATE_SCORE are mates, the distance in plies below it.
 constexpr int MATE_SCORE_FLOOR = 29000;
 
+// The score, White positive, of side mated distance plies from the root.
+inline int matedScore(int side, int distance) { return side == WHITE ? distance - MATE_SCORE : MATE_SCORE - distance; }
+
 // The moves to the mate a score stands for, positive when the side to move
 // mates, negative when it is mated; 0 for a score that is no mate.
 inline int mateMoves(int score) {

@@ -222,7 +222,7 @@ int gamePhase(const uint64_t* board) {
 int evaluateTapered(uint64_t* board, uint64_t* pieces, int side, int inCheck, int ply, PawnTable& pawns) {
     // The previous move is taken as 0: a check that only en passant answers counts as mate.
     if (inCheck && !hasLegalMove(board, pieces, side, 0))
-        return side == WHITE ? ply - gamePly - MATE_SCORE : MATE_SCORE + gamePly - ply;
+        return matedScore(side, ply - gamePly);
     Terms<false> t;
     int phase, scale;
     return scoreTerms(board, side, t, &pawns, &phase, &scale);

@@ -48,7 +48,7 @@ inline int evaluateFor(uint64_t* board, uint64_t* pieces, int side, int inCheck,
     if constexpr (Search::NETWORK_EVALUATION) {
         // The previous move is taken as 0: a check that only en passant answers counts as mate.
         if (inCheck && !hasLegalMove(board, pieces, side, 0))
-            return side == WHITE ? ply - gamePly - MATE_SCORE : MATE_SCORE + gamePly - ply;
+            return matedScore(side, ply - gamePly);
         const Accumulator& accumulator = accumulatorAt(threadAccumulators<Search>(), ply - gamePly);
 #ifdef TARNOK_CHECK_ACCUMULATORS
         // The sanitizer build checks every accumulator the search kept

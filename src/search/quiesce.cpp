@@ -17,7 +17,7 @@ int16_t quiesce(uint64_t* board, uint64_t* pieces, int side, int depth, int ply,
                 int16_t beta, int countNodes) {
     if (threadBudgetSpent<Search>()) return 0;
     if (countNodes) threadNodeCount<Search>()++;
-    if constexpr (Search::STRONG) enterNode<Search>(ply, previousMove, side);
+    enterNode<Search>(ply, previousMove, side);
     if constexpr (Search::STRONG && Search::IS_MAIN)
         if (ply - gamePly > searchSelDepth) searchSelDepth = ply - gamePly;
     const int check = inCheck(board, side);
