@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/scoreterms.h"
 
@@ -140,27 +141,31 @@ void addEnPassant(uint64_t* board, uint64_t* pieces, Move* list, int& count, int
     }
 }
 
-// Stricter than the laws of chess: the rook's square, and on the queen side
-// the b-file square, must not be attacked either; the rook may be of either colour.
+// Each right of the side whose king and rook stand on their squares, king
+// side first, by the set-up's paths (board/castling.h). Chess's paths are
+// stricter than its laws: the rook's square, and on the queen side the
+// b-file square, must not be attacked either; the rook may be of either
+// colour. The paths' squares are judged with king and rook off the board:
+// a rook that leaves may open a line to a square its king reaches.
 void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour) {
-    uint64_t king = board[colour] & board[KING];
-    if (!king) return;
-    const int k = lowestSquare(king), home = colour == WHITE ? 4 : 60, enemy = colour ^ 1;
-    if (k != home) return;
     const uint64_t rights = board[BOARD_RIGHTS];
-    if ((rights & (colour == WHITE ? CASTLE_WK : CASTLE_BK)) && pieces[k + 1] == EMPTY && pieces[k + 2] == EMPTY &&
-        pieces[k + 3] == ROOK && !inCheck(board, colour) && !squareAttacked(board, enemy, k + 1) &&
-        !squareAttacked(board, enemy, k + 2) && !squareAttacked(board, enemy, k + 3))
-        append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k + 2), uint64_t(k + 2), KING, KING, EMPTY, rights),
-                            CASTLE_SCORE));
-    if ((rights & (colour == WHITE ? CASTLE_WQ : CASTLE_BQ)) && pieces[k - 1] == EMPTY && pieces[k - 2] == EMPTY &&
-        pieces[k - 3] == EMPTY && pieces[k - 4] == ROOK && !inCheck(board, colour) &&
-        !squareAttacked(board, enemy, k - 1) && !squareAttacked(board, enemy, k - 2) &&
-        !squareAttacked(board, enemy, k - 3) && !squareAttacked(board, enemy, k - 4))
-        append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k - 2), uint64_t(k - 2), KING, KING, EMPTY, rights),
-                            CASTLE_SCORE));
+    if (!(rights & ColourRights[colour])) return;
+    const uint64_t king = board[colour] & board[KING];
+    if (!king) return;
+    const int k = lowestSquare(king), enemy = colour ^ 1;
+    const uint64_t occupancy = board[WHITE] | board[BLACK];
+    for (int queenSide = 0; queenSide < 2; queenSide++) {
+        const int right = rightIndex(colour, queenSide);
+        const CastlingPath& path = Castling.paths[right];
+        if (!(rights & (1u << right)) || k != path.kingFrom || pieces[path.rookFrom] != ROOK ||
+            (occupancy & path.mustBeEmpty) || inCheck(board, colour))
+            continue;
+        const uint64_t passing = occupancy & ClearMask[k] & ClearMask[path.rookFrom];
+        bool safe = true;
+        for (uint64_t set = path.mustBeSafe; set && safe;)
+            safe = !squareReached(board, enemy, popLowestSquare(set), passing, board[enemy]);
+        if (safe) append(list, count, setMoveScore(path.move | rights << 30, CASTLE_SCORE));
+    }
 }
 
 }  // namespace
