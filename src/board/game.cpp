@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/castling.h"
+#include "board/movetext.h"
 
 Board gameBoard;
 PieceMap gamePieces;
@@ -18,4 +19,5 @@ void resetGamePosition() {
     sideToMove = WHITE;
     gamePly = 0;
     useChessCastling();
+    castlingAsOO = false;
 }
