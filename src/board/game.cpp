@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/castling.h"
-#include "board/movetext.h"
 
 Board gameBoard;
 PieceMap gamePieces;
@@ -19,5 +18,4 @@ void resetGamePosition() {
     sideToMove = WHITE;
     gamePly = 0;
     useChessCastling();
-    castlingAsOO = false;
 }

@@ -27,6 +27,8 @@ int promotionPiece(char letter) {
 
 bool castlingAsOO = false;
 
+void resetMoveText() { castlingAsOO = false; }
+
 void moveText(Move move, char text[6]) {
     const int from = moveFrom(move);
     int to = moveTo(move);

@@ -8,6 +8,8 @@
 // Chess960 castling written O-O and O-O-O (xboard) instead of as the king
 // taking its rook (UCI). Chess's castling words are the king's move either way.
 extern bool castlingAsOO;
+// As a freshly started engine writes them: as the king taking its rook.
+void resetMoveText();
 
 // Writes the three to five characters of the move and a terminator into text.
 void moveText(Move move, char text[6]);
