@@ -51,7 +51,8 @@ inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, i
     const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const int enemy = colour ^ 1;
-    if (piece == KING && captureSquare != to) return makeChess960Castling(board, pieces, move, colour, update, previousMove);
+    if (__builtin_expect(piece == KING && captureSquare != to, 0))
+        return makeChess960Castling(board, pieces, move, colour, update, previousMove);
     const uint64_t oldRights = board[BOARD_RIGHTS];
     uint64_t key = board[BOARD_KEY];
     if (update) {
@@ -93,7 +94,8 @@ inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour,
     const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const int enemy = colour ^ 1;
-    if (piece == KING && captureSquare != to) return unmakeChess960Castling(board, pieces, move, colour, update, savedKey);
+    if (__builtin_expect(piece == KING && captureSquare != to, 0))
+        return unmakeChess960Castling(board, pieces, move, colour, update, savedKey);
     if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
     if (piece == KING && (to - from == 2 || from - to == 2)) {
         if (to > from)
