@@ -31,21 +31,6 @@ class Chess960 : public ::testing::Test {
     }
 };
 
-// The leaves depth plies down by the console's perft (which counts every
-// position of the tree: leaves are the difference of two runs).
-uint64_t consolePerftLeaves(int depth) {
-    const int saved = searchDepth;
-    searchDepth = depth;
-    nodeCount = 0;
-    perft(gameBoard, gamePieces, sideToMove, 0, lastMove);
-    const uint64_t all = nodeCount;
-    searchDepth = depth - 1;
-    nodeCount = 0;
-    perft(gameBoard, gamePieces, sideToMove, 0, lastMove);
-    searchDepth = saved;
-    return all - nodeCount;
-}
-
 // Published counts (Chess960 perft tables), each also right one ply less.
 TEST_F(Chess960, PublishedPerftCounts) {
     struct Case {
@@ -75,7 +60,7 @@ TEST_F(Chess960, PublishedPerftCounts) {
         SCOPED_TRACE(c.fen);
         setUp960(c.fen);
         EXPECT_EQ(perftLeaves(gameBoard, gamePieces, sideToMove, c.depth, lastMove), c.leaves);
-        EXPECT_EQ(consolePerftLeaves(c.depth), c.leaves);
+        EXPECT_EQ(countLeaves(c.depth), c.leaves);
     }
 }
 

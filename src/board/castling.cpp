@@ -72,6 +72,20 @@ int outermostRook(const uint64_t* board, int colour, int king, bool queenSide) {
     return -1;
 }
 
+// King and rook of colour off their squares, then onto the others: either
+// may land where the other stood, or stay where it is.
+void shiftKingAndRook(uint64_t* board, uint64_t* pieces, int colour, int kingOff, int rookOff, int kingOn, int rookOn) {
+    board[colour] &= ClearMask[kingOff] & ClearMask[rookOff];
+    board[KING] &= ClearMask[kingOff];
+    board[ROOK] &= ClearMask[rookOff];
+    pieces[kingOff] = pieces[rookOff] = EMPTY;
+    board[colour] |= SetMask[kingOn] | SetMask[rookOn];
+    board[KING] |= SetMask[kingOn];
+    board[ROOK] |= SetMask[rookOn];
+    pieces[kingOn] = KING;
+    pieces[rookOn] = ROOK;
+}
+
 }  // namespace
 
 CastlingRules Castling = CHESS_RULES;
@@ -153,15 +167,7 @@ void makeChess960Castling(uint64_t* board, uint64_t* pieces, Move move, int colo
     const int rookFrom = Castling.paths[chess960CastlingRight(move, colour)].rookFrom;
     const uint64_t oldRights = board[BOARD_RIGHTS];
     if (update) addScore(board, -pieceTerm(board, colour, KING, kingFrom));
-    board[colour] &= ClearMask[kingFrom] & ClearMask[rookFrom];
-    board[KING] &= ClearMask[kingFrom];
-    board[ROOK] &= ClearMask[rookFrom];
-    pieces[kingFrom] = pieces[rookFrom] = EMPTY;
-    board[colour] |= SetMask[kingTo] | SetMask[rookTo];
-    board[KING] |= SetMask[kingTo];
-    board[ROOK] |= SetMask[rookTo];
-    pieces[kingTo] = KING;
-    pieces[rookTo] = ROOK;
+    shiftKingAndRook(board, pieces, colour, kingFrom, rookFrom, kingTo, rookTo);
     board[BOARD_RIGHTS] = oldRights & ~uint64_t(ColourRights[colour]);
     if (update) {
         uint64_t key = board[BOARD_KEY] ^ KeyTable[KEY_WHITE_TO_MOVE];
@@ -178,15 +184,7 @@ void unmakeChess960Castling(uint64_t* board, uint64_t* pieces, Move move, int co
     const int kingFrom = moveFrom(move), kingTo = moveTo(move), rookTo = moveCaptureSquare(move);
     const int rookFrom = Castling.paths[chess960CastlingRight(move, colour)].rookFrom;
     if (update) addScore(board, -pieceTerm(board, colour, KING, kingTo));
-    board[colour] &= ClearMask[kingTo] & ClearMask[rookTo];
-    board[KING] &= ClearMask[kingTo];
-    board[ROOK] &= ClearMask[rookTo];
-    pieces[kingTo] = pieces[rookTo] = EMPTY;
-    board[colour] |= SetMask[kingFrom] | SetMask[rookFrom];
-    board[KING] |= SetMask[kingFrom];
-    board[ROOK] |= SetMask[rookFrom];
-    pieces[kingFrom] = KING;
-    pieces[rookFrom] = ROOK;
+    shiftKingAndRook(board, pieces, colour, kingTo, rookTo, kingFrom, rookFrom);
     board[BOARD_RIGHTS] = uint64_t(moveCastleRights(move));
     if (update) {
         board[BOARD_KEY] = savedKey;
