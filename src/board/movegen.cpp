@@ -141,31 +141,30 @@ void addEnPassant(uint64_t* board, uint64_t* pieces, Move* list, int& count, int
     }
 }
 
-// Each right of the side whose king and rook stand on their squares, king
-// side first, by the set-up's paths (board/castling.h). Chess's paths are
+// One right's castling when its king and rook stand on their squares, by
+// the set-up's path (board/castling.h); the cheapest tests first, as most
+// positions fail on the squares between king and rook. Chess's paths are
 // stricter than its laws: the rook's square, and on the queen side the
 // b-file square, must not be attacked either; the rook may be of either
 // colour. The paths' squares are judged with king and rook off the board:
 // a rook that leaves may open a line to a square its king reaches.
+inline void addCastlingOf(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour, int right) {
+    const uint64_t rights = board[BOARD_RIGHTS], occupancy = board[WHITE] | board[BLACK];
+    const CastlingPath& path = Castling.paths[right];
+    if (!(rights & (1u << right)) || (occupancy & path.mustBeEmpty)) return;
+    const uint64_t kings = board[colour] & board[KING];
+    if (!kings || lowestSquare(kings) != path.kingFrom || pieces[path.rookFrom] != ROOK || inCheck(board, colour)) return;
+    const uint64_t passing = occupancy & ClearMask[path.kingFrom] & ClearMask[path.rookFrom];
+    for (uint64_t set = path.mustBeSafe; set;)
+        if (squareReached(board, colour ^ 1, popLowestSquare(set), passing, board[colour ^ 1])) return;
+    append(list, count, setMoveScore(path.move | rights << 30, CASTLE_SCORE));
+}
+
+// Both rights of the side, king side first.
 void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour) {
-    const uint64_t rights = board[BOARD_RIGHTS];
-    if (!(rights & ColourRights[colour])) return;
-    const uint64_t king = board[colour] & board[KING];
-    if (!king) return;
-    const int k = lowestSquare(king), enemy = colour ^ 1;
-    const uint64_t occupancy = board[WHITE] | board[BLACK];
-    for (int queenSide = 0; queenSide < 2; queenSide++) {
-        const int right = rightIndex(colour, queenSide);
-        const CastlingPath& path = Castling.paths[right];
-        if (!(rights & (1u << right)) || k != path.kingFrom || pieces[path.rookFrom] != ROOK ||
-            (occupancy & path.mustBeEmpty) || inCheck(board, colour))
-            continue;
-        const uint64_t passing = occupancy & ClearMask[k] & ClearMask[path.rookFrom];
-        bool safe = true;
-        for (uint64_t set = path.mustBeSafe; set && safe;)
-            safe = !squareReached(board, enemy, popLowestSquare(set), passing, board[enemy]);
-        if (safe) append(list, count, setMoveScore(path.move | rights << 30, CASTLE_SCORE));
-    }
+    if (!(board[BOARD_RIGHTS] & ColourRights[colour])) return;
+    addCastlingOf(board, pieces, list, count, colour, rightIndex(colour, false));
+    addCastlingOf(board, pieces, list, count, colour, rightIndex(colour, true));
 }
 
 }  // namespace
