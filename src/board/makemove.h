@@ -94,15 +94,18 @@ inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour,
     const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const int enemy = colour ^ 1;
-    if (__builtin_expect(piece == KING && captureSquare != to, 0))
-        return unmakeChess960Castling(board, pieces, move, colour, update, savedKey);
-    if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
-    if (piece == KING && (to - from == 2 || from - to == 2)) {
-        if (to > from)
-            moveRook(board, pieces, colour, to - 1, from + 3);
-        else
-            moveRook(board, pieces, colour, to + 1, from - 4);
+    // The rook goes back first: a king's term does not depend on where it stands.
+    if (piece == KING) {
+        if (__builtin_expect(captureSquare != to, 0))
+            return unmakeChess960Castling(board, pieces, move, colour, update, savedKey);
+        if (to - from == 2 || from - to == 2) {
+            if (to > from)
+                moveRook(board, pieces, colour, to - 1, from + 3);
+            else
+                moveRook(board, pieces, colour, to + 1, from - 4);
+        }
     }
+    if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
     pieces[to] = EMPTY;
     board[colour] &= ClearMask[to];
     board[newPiece] &= ClearMask[to];
