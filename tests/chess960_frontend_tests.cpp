@@ -170,11 +170,12 @@ TEST_P(Chess960FrontEnds, NoBookInChess960) {
 // as O-O and taken as O-O-O or as the king taking its rook; set-ups in X-FEN
 // and Shredder letters.
 TEST_P(Chess960FrontEnds, XboardFischerandom) {
-    const std::string input = "xboard\nprotover 2\nnew\nvariant fischerandom\nsetboard b1k2r2/8/8/8/8/7p/7P/6KR w K - 0 1\n"
-                              "sd 3\ngo\n"
-                              "new\nvariant fischerandom\nsetboard rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1\nforce\n"
-                              "usermove O-O-O\nusermove b8a8\n"
-                              "new\nforce\nusermove O-O\nquit\n";
+    const std::string input =
+        "xboard\nprotover 2\nnew\nvariant fischerandom\nsetboard b1k2r2/8/8/8/8/7p/7P/6KR w K - 0 1\n"
+        "sd 3\ngo\n"
+        "new\nvariant fischerandom\nsetboard rk5r/pp4pp/8/8/8/8/PP4PP/RK5R w HAha - 0 1\nforce\n"
+        "usermove O-O-O\nusermove b8a8\n"
+        "new\nforce\nusermove O-O\nquit\n";
     const EngineRun run = runPaced(GetParam(), input, int(WAIT_SECONDS), nullptr, {"--xboard", "--no-book"});
     EXPECT_EQ(run.exitStatus, 0);
     std::vector<std::string> moves, illegal, diagram;

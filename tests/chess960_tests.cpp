@@ -84,7 +84,7 @@ TEST_F(Chess960, CastlingEdgeCases) {
         const char* fen;
         const char* kingTakesRook;  // the castling as UCI writes it
         bool legal;
-        const char* oo;    // O-O or O-O-O
+        const char* oo;  // O-O or O-O-O
         int kingTo, rookTo;
     };
     const int c1 = 2, d1 = 3, f1 = 5, g1 = 6, f8 = 61, g8 = 62;
@@ -216,7 +216,8 @@ TEST_F(Chess960, StartPositionsByNumber) {
         const char* rank;
         uint64_t depth3, depth4;
     };
-    const Case cases[] = {{0, "BBQNNRKR", 9006, 201143}, {518, "RNBQKBNR", 8902, 197281}, {959, "RKRNNQBB", 9006, 201143}};
+    const Case cases[] = {
+        {0, "BBQNNRKR", 9006, 201143}, {518, "RNBQKBNR", 8902, 197281}, {959, "RKRNNQBB", 9006, 201143}};
     for (const Case& c : cases) {
         chess960FirstRank(c.number, rank);
         EXPECT_STREQ(rank, c.rank);

@@ -10,18 +10,18 @@ namespace {
 constexpr uint64_t bit(int square) { return 1ull << square; }
 
 // Chess: the king's word of two squares; the squares between king and rook
-// empty; the king's two squares, the rook's and on the queen side the
-// b-file square unattacked.
+// empty; those and the rook's unattacked (on the queen side the b-file
+// square too, which the king never crosses).
 constexpr CastlingPath chessPath(int base, bool queenSide) {
-    return queenSide ? CastlingPath{base + 4, base + 2, base + 0, base + 3,
-                                    bit(base + 1) | bit(base + 2) | bit(base + 3),
-                                    bit(base + 0) | bit(base + 1) | bit(base + 2) | bit(base + 3),
-                                    packMove(uint64_t(base + 4), uint64_t(base + 2), uint64_t(base + 2), KING, KING,
-                                             EMPTY, 0)}
-                     : CastlingPath{base + 4, base + 6, base + 7, base + 5, bit(base + 5) | bit(base + 6),
-                                    bit(base + 5) | bit(base + 6) | bit(base + 7),
-                                    packMove(uint64_t(base + 4), uint64_t(base + 6), uint64_t(base + 6), KING, KING,
-                                             EMPTY, 0)};
+    const int king = base + 4, kingTo = base + (queenSide ? 2 : 6), rook = base + (queenSide ? 0 : 7);
+    const uint64_t between = queenSide ? bit(base + 1) | bit(base + 2) | bit(base + 3) : bit(base + 5) | bit(base + 6);
+    return CastlingPath{king,
+                        kingTo,
+                        rook,
+                        base + (queenSide ? 3 : 5),
+                        between,
+                        between | bit(rook),
+                        packMove(uint64_t(king), uint64_t(kingTo), uint64_t(kingTo), KING, KING, EMPTY, 0)};
 }
 
 constexpr CastlingRules chessRules() {
@@ -151,8 +151,8 @@ void writeCastlingField(const uint64_t* board, uint64_t rights, bool shredder, c
         const int colour = right >> 1;
         const bool queenSide = right & 1;
         const CastlingPath& p = Castling.paths[right];
-        const bool named = Castling.chess960 &&
-                           (shredder || outermostRook(board, colour, p.kingFrom, queenSide) != p.rookFrom);
+        const bool named =
+            Castling.chess960 && (shredder || outermostRook(board, colour, p.kingFrom, queenSide) != p.rookFrom);
         if (!named)
             field[n++] = Letters[right];
         else

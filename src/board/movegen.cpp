@@ -153,7 +153,8 @@ inline void addCastlingOf(uint64_t* board, const uint64_t* pieces, Move* list, i
     const CastlingPath& path = Castling.paths[right];
     if (!(rights & (1u << right)) || (occupancy & path.mustBeEmpty)) return;
     const uint64_t kings = board[colour] & board[KING];
-    if (!kings || lowestSquare(kings) != path.kingFrom || pieces[path.rookFrom] != ROOK || inCheck(board, colour)) return;
+    if (!kings || lowestSquare(kings) != path.kingFrom || pieces[path.rookFrom] != ROOK || inCheck(board, colour))
+        return;
     const uint64_t passing = occupancy & ClearMask[path.kingFrom] & ClearMask[path.rookFrom];
     for (uint64_t set = path.mustBeSafe; set;)
         if (squareReached(board, colour ^ 1, popLowestSquare(set), passing, board[colour ^ 1])) return;

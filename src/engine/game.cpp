@@ -218,7 +218,8 @@ bool namedChess960Castling(const char* word, Move* m) {
     Move list[MAX_MOVES];
     const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
     for (int i = 0; i < count; i++)
-        if (isChess960Castling(list[i]) && chess960CastlingRight(list[i], sideToMove) == rightIndex(sideToMove, queenSide))
+        if (isChess960Castling(list[i]) &&
+            chess960CastlingRight(list[i], sideToMove) == rightIndex(sideToMove, queenSide))
             *m = list[i] & MOVE_BODY_MASK;
     return true;
 }
