@@ -1,6 +1,7 @@
 #include "driver/uci.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,12 @@ int chosenElo = FULL_STRENGTH;  // UCI_Elo
 bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
 bool inputThread = false;    // the mode reads its input on a thread of its own
 constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table takes
-constexpr int MAX_PERFT_DEPTH = 20;  // deeper than any count that ends in a lifetime
+// go perft's deepest count: deeper than any that ends in a lifetime (the
+// fuzzing build, whose inputs must stay cheap, sets a shallow one).
+#ifndef TARNOK_PERFT_DEPTH_LIMIT
+#define TARNOK_PERFT_DEPTH_LIMIT 20
+#endif
+constexpr int MAX_PERFT_DEPTH = TARNOK_PERFT_DEPTH_LIMIT;
 
 void printOptions() {
     printf("option name Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MEGABYTES, MAX_HASH_MEGABYTES);
@@ -465,8 +471,8 @@ bool bookAnswers(bool gameMove, bool movesNamed) { return ownBook && gameMove &&
 // words, then their sum. No search, no bestmove.
 void perftCommand(const std::vector<std::string>& words) {
     double number = 1;
-    if (words.size() < 3 || !readNumber(words[2], &number) || number < 1 || number != int(number)) {
-        printf("info string go perft takes a depth from 1 to %d\n", MAX_PERFT_DEPTH);
+    if (words.size() < 3 || !readNumber(words[2], &number) || number < 1 || number != std::floor(number)) {
+        printf("info string go perft takes a whole number of plies, 1 or more\n");
         return;
     }
     const int depth = number < MAX_PERFT_DEPTH ? int(number) : MAX_PERFT_DEPTH;
