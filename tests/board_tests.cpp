@@ -136,20 +136,6 @@ struct PerftCase {
     uint32_t leaves;
 };
 
-uint32_t countLeaves(int depth) {
-    // The perft recursion counts every position; leaves are the difference of two runs.
-    int saved = searchDepth;
-    searchDepth = depth;
-    nodeCount = 0;
-    perft(gameBoard, gamePieces, sideToMove, 0, 0);
-    uint32_t all = nodeCount;
-    searchDepth = depth - 1;
-    nodeCount = 0;
-    if (depth > 0) perft(gameBoard, gamePieces, sideToMove, 0, 0);
-    searchDepth = saved;
-    return depth > 0 ? all - nodeCount : all;
-}
-
 TEST_F(BoardTest, PerftFromInitialPositionCountsEveryPosition) {
     setUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     int saved = searchDepth;

@@ -12,7 +12,9 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "driver/mode.h"
+#include "driver/selftest.h"
 #include "engine/game.h"
+#include "search/limits.h"
 
 // The attack tables, and the console's thinking output as the search's report.
 inline void initEngineTables() {
@@ -57,6 +59,22 @@ inline void playMoves(std::initializer_list<const char*> moves) {
         sideToMove ^= 1;
         gamePly++;
     }
+}
+
+// The leaves depth plies below the game position (0 or more) by the
+// console's perft, which counts every position of the tree: the difference
+// of two runs.
+inline uint32_t countLeaves(int depth) {
+    int saved = searchDepth;
+    searchDepth = depth;
+    nodeCount = 0;
+    perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    uint32_t all = nodeCount;
+    searchDepth = depth - 1;
+    nodeCount = 0;
+    if (depth > 0) perft(gameBoard, gamePieces, sideToMove, 0, 0);
+    searchDepth = saved;
+    return depth > 0 ? all - nodeCount : all;
 }
 
 // Board words and piece map agree with each other and with the invariants.

@@ -109,6 +109,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name Classic search type check default false",
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_LimitStrength type check default false",
+        "option name UCI_Chess960 type check default false",
         "option name UCI_Elo type spin default 2200 min 1000 max 2200",
         "option name BookFile type string default <empty>",
         "option name EvalFile type string default <carried>",

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/castling.h"
+
 Board gameBoard;
 PieceMap gamePieces;
 uint64_t GameHistory[HISTORY_CAPACITY];
@@ -15,4 +17,5 @@ void resetGamePosition() {
     memset(GameHistory, 0, sizeof GameHistory);
     sideToMove = WHITE;
     gamePly = 0;
+    useChessCastling();
 }

@@ -3,51 +3,33 @@
 // (legality tests, perft, the evaluation's mate test).
 #pragma once
 
+#include "board/castling.h"
 #include "board/types.h"
 #include "board/zobrist.h"
 #include "board/scoreterms.h"
 
-// XOR of the castle-right key entries for each bit set in rights.
+// XOR of the castle-right key entries for each bit set in rights, with the
+// marks of rooks that do not start in the chess corners.
 inline uint64_t castleRightsKey(uint64_t rights) {
     uint64_t key = 0;
     for (int right = 0; right < 4; right++)
-        if (rights & (1u << right)) key ^= KeyTable[KEY_CASTLE + right];
+        if (rights & (1u << right)) key ^= KeyTable[KEY_CASTLE + right] ^ Castling.rookFileKey[right];
     return key;
 }
 
 // Rights left after a piece of colour leaves square: only a side's own rook
-// leaving its corner or its king leaving e1/e8 clears anything.
+// leaving its right's square or its king leaving its home clears anything.
 inline uint64_t rightsAfterLeaving(uint64_t rights, int colour, int piece, int from) {
-    if (piece == ROOK) {
-        if (colour == WHITE) return from == 0 ? rights & 13 : from == 7 ? rights & 14 : rights;
-        return from == 56 ? rights & 7 : from == 63 ? rights & 11 : rights;
-    }
-    if (piece == KING) {
-        if (colour == WHITE) return from == 4 ? rights & 12 : rights;
-        return from == 60 ? rights & 3 : rights;
-    }
+    if (piece == ROOK) return rights & ~uint64_t(Castling.rookRight[from] & ColourRights[colour]);
+    if (piece == KING) return from == Castling.kingHome[colour] ? rights & ~uint64_t(ColourRights[colour]) : rights;
     return rights;
 }
 
-// The castle right whose rook starts on each square: non-zero on the four
-// corners only. Rank 1 first, a-file first in each rank.
-// clang-format off
-inline constexpr uint8_t CornerRight[64] = {
-    CASTLE_WQ, 0, 0, 0, 0, 0, 0, CASTLE_WK,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    0,         0, 0, 0, 0, 0, 0, 0,
-    CASTLE_BQ, 0, 0, 0, 0, 0, 0, CASTLE_BK};
-// clang-format on
-
 // Rights left after a capture on square (captured is EMPTY for none): taking
-// whatever stands on a rook's corner ends that corner's right for good, as the
+// whatever stands on a right's rook square ends that right for good, as the
 // laws of chess and the book's key have it, even if another rook comes there.
 inline uint64_t rightsAfterCapture(uint64_t rights, int captured, int square) {
-    return rights & ~uint64_t(CornerRight[square] * unsigned(captured != EMPTY));  // no branch
+    return rights & ~uint64_t(Castling.rookRight[square] * unsigned(captured != EMPTY));  // no branch
 }
 
 inline void addScore(uint64_t* board, int term) { board[BOARD_SCORE] += uint64_t(int64_t(int16_t(term))); }
@@ -59,10 +41,18 @@ inline void moveRook(uint64_t* board, uint64_t* pieces, int colour, int from, in
     pieces[to] = ROOK;
 }
 
+// Castling whose word names its rook's target (isChess960Castling): king and
+// rook may land on each other's squares or stay where they are, so both
+// leave the board before either comes back.
+void makeChess960Castling(uint64_t* board, uint64_t* pieces, Move move, int colour, int update, Move previousMove);
+void unmakeChess960Castling(uint64_t* board, uint64_t* pieces, Move move, int colour, int update, uint64_t savedKey);
+
 inline void makeMove(uint64_t* board, uint64_t* pieces, Move move, int colour, int update, Move previousMove) {
     const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const int enemy = colour ^ 1;
+    if (__builtin_expect(piece == KING && captureSquare != to, 0))
+        return makeChess960Castling(board, pieces, move, colour, update, previousMove);
     const uint64_t oldRights = board[BOARD_RIGHTS];
     uint64_t key = board[BOARD_KEY];
     if (update) {
@@ -104,13 +94,18 @@ inline void unmakeMove(uint64_t* board, uint64_t* pieces, Move move, int colour,
     const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const int enemy = colour ^ 1;
-    if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
-    if (piece == KING && (to - from == 2 || from - to == 2)) {
-        if (to > from)
-            moveRook(board, pieces, colour, to - 1, from + 3);
-        else
-            moveRook(board, pieces, colour, to + 1, from - 4);
+    // The rook goes back first: a king's term does not depend on where it stands.
+    if (piece == KING) {
+        if (__builtin_expect(captureSquare != to, 0))
+            return unmakeChess960Castling(board, pieces, move, colour, update, savedKey);
+        if (to - from == 2 || from - to == 2) {
+            if (to > from)
+                moveRook(board, pieces, colour, to - 1, from + 3);
+            else
+                moveRook(board, pieces, colour, to + 1, from - 4);
+        }
     }
+    if (update) addScore(board, -pieceTerm(board, colour, newPiece, to));
     pieces[to] = EMPTY;
     board[colour] &= ClearMask[to];
     board[newPiece] &= ClearMask[to];

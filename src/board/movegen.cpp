@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/scoreterms.h"
 
@@ -140,27 +141,31 @@ void addEnPassant(uint64_t* board, uint64_t* pieces, Move* list, int& count, int
     }
 }
 
-// Stricter than the laws of chess: the rook's square, and on the queen side
-// the b-file square, must not be attacked either; the rook may be of either colour.
+// One right's castling when its king and rook stand on their squares, by
+// the set-up's path (board/castling.h); the cheapest tests first, as most
+// positions fail on the squares between king and rook. Chess's paths are
+// stricter than its laws: the rook's square, and on the queen side the
+// b-file square, must not be attacked either; the rook may be of either
+// colour. The paths' squares are judged with king and rook off the board:
+// a rook that leaves may open a line to a square its king reaches.
+inline void addCastlingOf(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour, int right) {
+    const uint64_t rights = board[BOARD_RIGHTS], occupancy = board[WHITE] | board[BLACK];
+    const CastlingPath& path = Castling.paths[right];
+    if (!(rights & (1u << right)) || (occupancy & path.mustBeEmpty)) return;
+    const uint64_t kings = board[colour] & board[KING];
+    if (!kings || lowestSquare(kings) != path.kingFrom || pieces[path.rookFrom] != ROOK || inCheck(board, colour))
+        return;
+    const uint64_t passing = occupancy & ClearMask[path.kingFrom] & ClearMask[path.rookFrom];
+    for (uint64_t set = path.mustBeSafe; set;)
+        if (squareReached(board, colour ^ 1, popLowestSquare(set), passing, board[colour ^ 1])) return;
+    append(list, count, setMoveScore(path.move | rights << 30, CASTLE_SCORE));
+}
+
+// Both rights of the side, king side first.
 void addCastling(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour) {
-    uint64_t king = board[colour] & board[KING];
-    if (!king) return;
-    const int k = lowestSquare(king), home = colour == WHITE ? 4 : 60, enemy = colour ^ 1;
-    if (k != home) return;
-    const uint64_t rights = board[BOARD_RIGHTS];
-    if ((rights & (colour == WHITE ? CASTLE_WK : CASTLE_BK)) && pieces[k + 1] == EMPTY && pieces[k + 2] == EMPTY &&
-        pieces[k + 3] == ROOK && !inCheck(board, colour) && !squareAttacked(board, enemy, k + 1) &&
-        !squareAttacked(board, enemy, k + 2) && !squareAttacked(board, enemy, k + 3))
-        append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k + 2), uint64_t(k + 2), KING, KING, EMPTY, rights),
-                            CASTLE_SCORE));
-    if ((rights & (colour == WHITE ? CASTLE_WQ : CASTLE_BQ)) && pieces[k - 1] == EMPTY && pieces[k - 2] == EMPTY &&
-        pieces[k - 3] == EMPTY && pieces[k - 4] == ROOK && !inCheck(board, colour) &&
-        !squareAttacked(board, enemy, k - 1) && !squareAttacked(board, enemy, k - 2) &&
-        !squareAttacked(board, enemy, k - 3) && !squareAttacked(board, enemy, k - 4))
-        append(list, count,
-               setMoveScore(packMove(uint64_t(k), uint64_t(k - 2), uint64_t(k - 2), KING, KING, EMPTY, rights),
-                            CASTLE_SCORE));
+    if (!(board[BOARD_RIGHTS] & ColourRights[colour])) return;
+    addCastlingOf(board, pieces, list, count, colour, rightIndex(colour, false));
+    addCastlingOf(board, pieces, list, count, colour, rightIndex(colour, true));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/castling.h"
 #include "board/game.h"
 
 namespace {
@@ -24,8 +25,21 @@ int promotionPiece(char letter) {
 
 }  // namespace
 
+bool castlingAsOO = false;
+
+void resetMoveText() { castlingAsOO = false; }
+
 void moveText(Move move, char text[6]) {
-    const int from = moveFrom(move), to = moveTo(move);
+    const int from = moveFrom(move);
+    int to = moveTo(move);
+    if (isChess960Castling(move)) {
+        const int right = chess960CastlingRight(move, rankOf(from) == 0 ? WHITE : BLACK);
+        if (castlingAsOO) {
+            snprintf(text, 6, "%s", right & 1 ? "O-O-O" : "O-O");
+            return;
+        }
+        to = Castling.paths[right].rookFrom;
+    }
     text[0] = char('a' + fileOf(from));
     text[1] = char('1' + rankOf(from));
     text[2] = char('a' + fileOf(to));

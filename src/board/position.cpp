@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/game.h"
 #include "board/zobrist.h"
 
@@ -55,6 +56,7 @@ void readPosition(const char* text) {
 
     for (int s = 0; s < 64; s++) gamePieces[s] = EMPTY;
     for (int w = 0; w < BOARD_WORDS; w++) gameBoard[w] = 0;
+    useChessCastling();  // a Chess960 set-up puts its own rules in force afterwards
     readPlacement(placement, gameBoard, gamePieces);
 
     // Castle rights by fixed position: "KQkq", with any other character for an absent right.

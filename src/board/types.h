@@ -41,8 +41,8 @@ constexpr int MAX_MOVES = 256;
 constexpr uint64_t MOVE_IDENTITY_MASK = (1ull << 30) - 1;
 constexpr uint64_t MOVE_BODY_MASK = (1ull << 34) - 1;
 
-inline Move packMove(uint64_t from, uint64_t to, uint64_t captureSquare, uint64_t piece, uint64_t newPiece,
-                     uint64_t captured, uint64_t castleRights) {
+constexpr Move packMove(uint64_t from, uint64_t to, uint64_t captureSquare, uint64_t piece, uint64_t newPiece,
+                        uint64_t captured, uint64_t castleRights) {
     return from | to << 6 | captureSquare << 12 | piece << 18 | newPiece << 22 | captured << 26 | castleRights << 30;
 }
 

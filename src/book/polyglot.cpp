@@ -1,5 +1,6 @@
 #include "book/polyglot.h"
 
+#include "board/castling.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/zobrist.h"
@@ -138,7 +139,7 @@ Move bookMoveToMove(const uint64_t* board, const uint64_t* pieces, uint16_t poly
 }
 
 int listBookMoves(uint64_t* board, uint64_t* pieces, int side, Move lastMove, BookChoice* choices, int max) {
-    if (!bookFile) return 0;
+    if (!bookFile || Castling.chess960) return 0;
     const uint64_t key = positionKey(board, side, lastMove);
     BookEntry entry;
     long index = 0;
@@ -153,6 +154,9 @@ int listBookMoves(uint64_t* board, uint64_t* pieces, int side, Move lastMove, Bo
 }
 
 Move probeBook(uint64_t* board, uint64_t* pieces, int side, Move lastMove) {
+    // The book holds chess positions: a Chess960 game, even from chess's
+    // own start, is played without it.
+    if (Castling.chess960) return 0;
     const uint64_t key = positionKey(board, side, lastMove);
     if (!bookFile) {
         if (debugLinesShown) fputs(bookTurnedOff ? "# book off (--no-book)\n" : "# no book.bin found\n", stdout);

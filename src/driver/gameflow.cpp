@@ -108,6 +108,7 @@ void printAnswer(Move reply) {
 bool isMoveWord(const char* word) {
     auto square = [](const char* s) { return s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8'; };
     const size_t length = strlen(word);
+    if (chess960Game && (!strcmp(word, "O-O") || !strcmp(word, "O-O-O"))) return true;
     return (length == 4 || length == 5) && square(word) && square(word + 2);
 }
 
@@ -132,9 +133,29 @@ void resultCommand(const char* line) {
     if (lastScore > 29900 && shown(engineMode->mateClaim)) fputs(engineMode->mateClaim, stdout);
 }
 
+// new starts a game of chess: a front end names another game after it.
 void xboardNewCommand(const char* line) {
+    chess960Game = castlingAsOO = false;
     newCommand(line);
     searchDepth = DEFAULT_SEARCH_DEPTH;
+}
+
+// "variant fischerandom" or "variant normal", after new: the initial
+// position again under that game's castling, whose Chess960 moves are
+// written O-O and O-O-O. A setboard may follow with the game's start.
+void xboardVariantCommand(const char* line) {
+    char name[256] = "";
+    sscanf(line, "variant %255s", name);
+    const bool fischer = strcmp(name, "fischerandom") == 0;
+    if (!fischer && strcmp(name, "normal") != 0) {
+        printf("Error (unsupported variant): %s\n", name);
+        return;
+    }
+    chess960Game = castlingAsOO = fischer;
+    const int force = forceMode;
+    newGame();
+    startGameFlow();
+    forceMode = force;
 }
 
 void xboardGoCommand(const char*) {

@@ -21,7 +21,8 @@ void setboardCommand(const char* line);
 void usermoveCommand(const char* line);
 // The user's move word: played and answered as usermove does.
 void answerUserMove(const char* word);
-// Two squares and at most one character more: a word in the form of a move.
+// Two squares and at most one character more, or in a Chess960 game O-O or
+// O-O-O: a word in the form of a move.
 bool isMoveWord(const char* word);
 // The engine's answer to the user's move, made on the board: printed as
 // usermove prints it (diagram, move, score line, the end of the game if it came).
@@ -36,6 +37,7 @@ void resultCommand(const char* line);
 // what is no chess position, setupRefused), undo and remove take back one
 // and two plies (never past the last set-up).
 void xboardNewCommand(const char* line);
+void xboardVariantCommand(const char* line);
 void xboardGoCommand(const char* line);
 void xboardSetboardCommand(const char* line);
 void undoCommand(const char* line);

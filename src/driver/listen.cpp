@@ -109,7 +109,7 @@ const char* const Harmless[] = {"time",     "otim",     "post", "nopost", "hard"
                                 "hint",     "bk",       "computer", "name", "rating", "ics", "random",
                                 "white",    "black",    "accepted", "rejected", "draw", "cores", nullptr};
 // End the engine's own search without a move: the game is not what it was.
-const char* const GameChanging[] = {"force", "new", "setboard", "undo", "remove", "result", "edit", nullptr};
+const char* const GameChanging[] = {"force", "new", "variant", "setboard", "undo", "remove", "result", "edit", nullptr};
 
 bool linesInTurn = true;  // no line older than the one looked at waits
 

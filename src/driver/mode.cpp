@@ -74,9 +74,12 @@ const EngineMode ConsoleMode = {nullptr,
 //   without "usermove" (front ends of the protocol's first version send it
 //   bare); an unknown command gets the protocol's error line; the words
 //   front ends send that the engine has no use for are taken in silence;
-// - new also removes the depth limit; go moves whenever it is sent; setboard
-//   keeps force mode, refuses what is not a chess position and reads
-//   castling and en passant as standard FEN; undo, remove and ping exist;
+// - new also removes the depth limit and starts a game of chess; variant
+//   fischerandom after it makes the game Chess960 (castling read from X-FEN
+//   or Shredder letters, sent and taken as O-O and O-O-O, no book); go moves
+//   whenever it is sent; setboard keeps force mode, refuses what is not a
+//   chess position and reads castling and en passant as standard FEN; undo,
+//   remove and ping exist;
 // - memory never gives a larger table than asked for, and a new game clears
 //   the table it has instead of making a new one;
 // - the clock reads the increment, sudden death and st, and ends a search by
@@ -137,7 +140,7 @@ const char* const XboardFeatures =
     "feature san=0\n"
     "feature debug=1\n"
     "feature nps=0\n"
-    "feature variants=\"normal\"\n";
+    "feature variants=\"normal,fischerandom\"\n";
 
 // What a user sets in a front end's engine dialog: whether to use the book,
 // the classic search instead of the strong one, which book, and a button
@@ -260,6 +263,7 @@ const Command XboardCommands[] = {
     {"rejected", EXACT, featureReplyCommand},
     {"ping", EXACT, pingCommand},
     {"new", EXACT, xboardNewCommand},
+    {"variant", EXACT, xboardVariantCommand},
     {"go", EXACT, xboardGoCommand},
     {"setboard", EXACT, xboardSetboardCommand},
     {"undo", EXACT, undoCommand},

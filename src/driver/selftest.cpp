@@ -66,6 +66,20 @@ void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previous
     }
 }
 
+uint64_t perftLeaves(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove) {
+    if (depth <= 0) return 1;
+    if (depth == 1) return uint64_t(countLegalMoves(board, pieces, side, previousMove));
+    Move list[MAX_MOVES];
+    const int count = generateMoves(board, pieces, list, side, previousMove);
+    uint64_t leaves = 0;
+    for (int i = 0; i < count; i++) {
+        makeMove(board, pieces, list[i], side, 0, previousMove);
+        leaves += perftLeaves(board, pieces, side ^ 1, depth - 1, list[i]);
+        unmakeMove(board, pieces, list[i], side, 0, 0);
+    }
+    return leaves;
+}
+
 void speedCheck() {
     fputs("#NPS Check On System:...", stdout);
     nodeCount = 0;

@@ -7,6 +7,10 @@
 // nodeCount, down to depth searchDepth.
 void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove);
 
+// The positions depth plies below this one (the leaves alone, as published
+// perft counts are), counted on the board without a search: 1 at depth 0.
+uint64_t perftLeaves(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove);
+
 // Measures the search speed on the current position into measuredNps.
 void speedCheck();
 

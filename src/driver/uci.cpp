@@ -1,6 +1,7 @@
 #include "driver/uci.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,12 +9,14 @@
 #include <vector>
 
 #include "board/game.h"
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/network/embedded.h"
 #include "board/movetext.h"
 #include "board/position.h"
 #include "book/polyglot.h"
 #include "driver/clock.h"
+#include "driver/selftest.h"
 #include "driver/input.h"
 #include "engine/game.h"
 #include "engine/lines.h"
@@ -72,6 +75,12 @@ int chosenElo = FULL_STRENGTH;  // UCI_Elo
 bool ponderAllowed = false;  // Ponder: the front end tells whether it will ponder; nothing here depends on it
 bool inputThread = false;    // the mode reads its input on a thread of its own
 constexpr int MAX_HASH_MEGABYTES = 1024;  // the largest power of two the table takes
+// go perft's deepest count: deeper than any that ends in a lifetime (the
+// fuzzing build, whose inputs must stay cheap, sets a shallow one).
+#ifndef TARNOK_PERFT_DEPTH_LIMIT
+#define TARNOK_PERFT_DEPTH_LIMIT 20
+#endif
+constexpr int MAX_PERFT_DEPTH = TARNOK_PERFT_DEPTH_LIMIT;
 
 void printOptions() {
     printf("option name Hash type spin default %d min 1 max %d\n", TT_DEFAULT_MEGABYTES, MAX_HASH_MEGABYTES);
@@ -82,10 +91,13 @@ void printOptions() {
     printf("option name Classic search type check default false\n");
     printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_SEARCH_LINES);
     printf("option name UCI_LimitStrength type check default false\n");
+    printf("option name UCI_Chess960 type check default false\n");
     printf("option name UCI_Elo type spin default %d min %d max %d\n", FULL_STRENGTH, LEAST_STRENGTH, FULL_STRENGTH);
     printf("option name BookFile type string default %s\n", bookPath()[0] ? bookPath() : "<empty>");
     printf("option name EvalFile type string default %s\n", EMBEDDED_NETWORK_NAME);
 }
+
+void chooseChess960(bool on);
 
 bool readCheck(const std::string& value, bool* result) {
     if (sameWord(value, "true")) return *result = true;
@@ -147,7 +159,7 @@ void setOption(const std::vector<std::string>& words) {
         }
         searchLines = int(number);
     } else if (sameWord(name, "Ponder") || sameWord(name, "OwnBook") || sameWord(name, "Classic search") ||
-               sameWord(name, "UCI_LimitStrength")) {
+               sameWord(name, "UCI_LimitStrength") || sameWord(name, "UCI_Chess960")) {
         if (!haveValue || !readCheck(value, &flag)) {
             printf("info string %s takes true or false\n", name.c_str());
             return;
@@ -157,6 +169,8 @@ void setOption(const std::vector<std::string>& words) {
         } else if (sameWord(name, "UCI_LimitStrength")) {
             limitStrength = flag;
             playingStrength = limitStrength ? chosenElo : FULL_STRENGTH;
+        } else if (sameWord(name, "UCI_Chess960")) {
+            chooseChess960(flag);
         } else if (sameWord(name, "OwnBook")) {
             ownBook = flag;
             ownBookSet = true;
@@ -229,6 +243,19 @@ void positionCommand(const char* line) {
         return;
     }
     applyPosition(fieldsOf(goodPosition.c_str()));
+}
+
+// UCI_Chess960: castling in the other game's words from now on, so the
+// table's moves are dropped, and the position is set up again under its
+// rules; one that game cannot read gives way to the initial position.
+void chooseChess960(bool on) {
+    if (on == chess960Game) return;
+    chess960Game = on;
+    ttClear();
+    if (!applyPosition(fieldsOf(goodPosition.c_str()))) {
+        goodPosition = "position startpos";
+        newGame();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -440,7 +467,32 @@ void printBestMove(Move best) {
 // before the chosen strength searches lines of its own for its moves.
 bool bookAnswers(bool gameMove, bool movesNamed) { return ownBook && gameMove && !movesNamed && searchLines == 1; }
 
+// go perft N: the leaves N plies below each legal move, in the mode's move
+// words, then their sum. No search, no bestmove.
+void perftCommand(const std::vector<std::string>& words) {
+    double number = 1;
+    if (words.size() < 3 || !readNumber(words[2], &number) || number < 1 || number != std::floor(number)) {
+        printf("info string go perft takes a whole number of plies, 1 or more\n");
+        return;
+    }
+    const int depth = number < MAX_PERFT_DEPTH ? int(number) : MAX_PERFT_DEPTH;
+    Move list[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    uint64_t total = 0;
+    for (int i = 0; i < count; i++) {
+        makeMove(gameBoard, gamePieces, list[i], sideToMove, 0, lastMove);
+        const uint64_t leaves = perftLeaves(gameBoard, gamePieces, sideToMove ^ 1, depth - 1, list[i]);
+        unmakeMove(gameBoard, gamePieces, list[i], sideToMove, 0, 0);
+        char text[6];
+        moveText(list[i], text);
+        printf("%s: %llu\n", text, (unsigned long long)leaves);
+        total += leaves;
+    }
+    printf("\nNodes searched: %llu\n", (unsigned long long)total);
+}
+
 void goCommand(const std::vector<std::string>& words) {
+    if (words.size() > 1 && words[1] == "perft") return perftCommand(words);
     GoClock clock;
     int depth = 0, mate = 0;
     double nodes = 0, number = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -14,6 +15,7 @@
 #include "search/tt.h"
 
 Move lastMove = 0;
+bool chess960Game = false;
 int halfmoveClock = 0;
 int searchDepth = DEFAULT_SEARCH_DEPTH;
 
@@ -170,9 +172,12 @@ void readStandardFen(const char* line) {
     char castling[256], enPassant[256];
     readSetupFields(line, castling, enPassant);
     uint64_t rights = 0;
-    for (const CastleHome& h : CastleHomes)
-        if (strchr(castling, h.letter) && pieceOn(h.king, h.colour, KING) && pieceOn(h.rook, h.colour, ROOK))
-            rights |= uint64_t(h.bit);
+    if (chess960Game)
+        rights = readChess960Castling(castling, gameBoard);
+    else
+        for (const CastleHome& h : CastleHomes)
+            if (strchr(castling, h.letter) && pieceOn(h.king, h.colour, KING) && pieceOn(h.rook, h.colour, ROOK))
+                rights |= uint64_t(h.bit);
     gameBoard[BOARD_RIGHTS] = rights;
     lawfulRights = int(rights);
 
@@ -190,9 +195,39 @@ void readStandardFen(const char* line) {
     GameHistory[gamePly] = gameBoard[BOARD_KEY];
 }
 
+// The castling of the right a Chess960 user's word names, if it names one:
+// O-O or O-O-O (or with zeros), the king taking its own rook, or the king's
+// two-square step to its target. Then true, with the generated castling in
+// m, or 0 when that castling is not legal now.
+bool namedChess960Castling(const char* word, Move* m) {
+    int queenSide = -1;
+    if (!strcmp(word, "O-O") || !strcmp(word, "0-0")) queenSide = 0;
+    if (!strcmp(word, "O-O-O") || !strcmp(word, "0-0-0")) queenSide = 1;
+    if (queenSide < 0 && strlen(word) == 4) {
+        const int from = namedSquare(word), to = namedSquare(word + 2);
+        for (int side = 0; side < 2 && from >= 0 && to >= 0; side++) {
+            const int right = rightIndex(sideToMove, side);
+            const CastlingPath& path = Castling.paths[right];
+            const bool steps = to == path.kingTo && (to - from == 2 || from - to == 2);
+            if ((gameBoard[BOARD_RIGHTS] & (1u << right)) && from == path.kingFrom && (to == path.rookFrom || steps))
+                queenSide = side;
+        }
+    }
+    if (queenSide < 0) return false;
+    *m = 0;
+    Move list[MAX_MOVES];
+    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    for (int i = 0; i < count; i++)
+        if (isChess960Castling(list[i]) &&
+            chess960CastlingRight(list[i], sideToMove) == rightIndex(sideToMove, queenSide))
+            *m = list[i] & MOVE_BODY_MASK;
+    return true;
+}
+
 }  // namespace
 
 Move legalUserMove(const char* word) {
+    if (Move castling = 0; chess960Game && namedChess960Castling(word, &castling)) return castling;
     const size_t length = strlen(word);
     if (length < 4 || length > 5 || (length == 5 && !isPromotionLetter(word[4]))) return 0;
     const Move m = parseUserMove(word);
@@ -201,7 +236,7 @@ Move legalUserMove(const char* word) {
     // else: b1c3n or a1a8r are no moves, even where the letter names the piece.
     const bool promotes = movePiece(m) == PAWN && (rankOf(moveTo(m)) == 7 || rankOf(moveTo(m)) == 0);
     if (length == 5 && !promotes) return 0;
-    if (isCastling(m)) return lawfulCastling(m) ? m : 0;
+    if (!chess960Game && isCastling(m)) return lawfulCastling(m) ? m : 0;
 
     Move list[MAX_MOVES];
     const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
@@ -236,6 +271,7 @@ void newGame() {
     setupEnPassantSquare = -1;
     lawfulRights = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
     startRecord(INITIAL_POSITION);
+    if (chess960Game) readStandardFen(INITIAL_POSITION);  // the classical start under Chess960's castling
 }
 
 void setUpGame(const char* line) {
@@ -285,6 +321,7 @@ void playEngineMove(Move m) {
 
 void resetGameRecord() {
     lastMove = 0;
+    chess960Game = false;
     halfmoveClock = 0;
     searchDepth = DEFAULT_SEARCH_DEPTH;
     setupEnPassantSquare = -1;

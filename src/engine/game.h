@@ -18,6 +18,13 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int DEFAULT_SEARCH_DEPTH = 96;
 extern int searchDepth;
 
+// The game is Chess960 (a front end's choice): the initial position and every
+// standard set-up put Chess960's castling in force (board/castling.h), read
+// from their castling fields as Shredder or X-FEN letters, and the user's
+// castling is the king taking its own rook, its two-square step, or O-O and
+// O-O-O. False for chess, the engine's own game.
+extern bool chess960Game;
+
 // ---------------------------------------------------------------------------
 // Set-up. Each starts a game: ply 0, no previous move, nothing to take back.
 
@@ -33,8 +40,9 @@ void newGame();
 // en-passant square stays lawful for the user's first move.
 void setUpGame(const char* line);
 // A set-up read as standard FEN: castling by letter, kept only where king and
-// rook stand on their squares; the en-passant square as the opponent's double
-// step that just passed it (when it can have), for the engine as for the user.
+// rook stand on their squares (in a Chess960 game Shredder or X-FEN letters);
+// the en-passant square as the opponent's double step that just passed it
+// (when it can have), for the engine as for the user.
 void setUpStandardGame(const char* line);
 
 // ---------------------------------------------------------------------------

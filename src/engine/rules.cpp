@@ -38,11 +38,13 @@ bool wellFormedPlacement(const std::string& placement) {
 }
 
 // The letters of KQkq, each once, in any order; a "-" stands for none, and
-// may also stand in place of an absent right ("K-kq").
+// may also stand in place of an absent right ("K-kq"). A Chess960 game also
+// takes the rooks' file letters (Shredder's HAha, X-FEN's letters).
 bool wellFormedCastling(const std::string& castling) {
+    const char* letters = chess960Game ? "KQkqABCDEFGHabcdefgh-" : "KQkq-";
     if (castling.empty() || castling.size() > 4) return false;
     for (size_t i = 0; i < castling.size(); i++)
-        if (!strchr("KQkq-", castling[i]) || (castling[i] != '-' && castling.find(castling[i]) != i)) return false;
+        if (!strchr(letters, castling[i]) || (castling[i] != '-' && castling.find(castling[i]) != i)) return false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/game.h"
+#include "board/movetext.h"
 #include "board/position.h"
 #include "driver/clock.h"
 #include "driver/gameflow.h"
@@ -23,6 +24,7 @@
 inline void startFreshEngine(bool xboard, int tableMegabytes) {
     resetGamePosition();
     resetDebugLines();
+    resetMoveText();
     resetSearchState();
     resetHelpers();
     ttReset();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/castling.h"
 #include "board/types.h"
 #include "eval/network/network.h"
 #include "eval/network/paths.h"
@@ -23,7 +24,8 @@ inline const int16_t* featureRow(int view, int colour, int piece, int square) {
 }
 
 // child = parent with the features move changes, colour the mover. Reads the
-// move word only, never the board, so it may run before or after makeMove.
+// move word only (and a Chess960 castling's rook square from the set-up's
+// rules), never the board, so it may run before or after makeMove.
 // Two rows a view for a quiet move, three for a capture (en passant's pawn on
 // captureSquare), four for castling (the king's two files, its rook's move too).
 inline void updateAccumulator(const Accumulator& parent, Accumulator& child, Move move, int colour) {
@@ -36,8 +38,13 @@ inline void updateAccumulator(const Accumulator& parent, Accumulator& child, Mov
             kernels.addRemoveTwo(child.values[view], parent.values[view], featureRow(view, colour, newPiece, to),
                                  featureRow(view, colour, piece, from),
                                  featureRow(view, colour ^ 1, captured, captureSquare));
-    } else if (piece == KING && (to - from == 2 || from - to == 2)) {
-        const int rookFrom = to > from ? from + 3 : from - 4, rookTo = to > from ? to - 1 : to + 1;
+    } else if (piece == KING && (to - from == 2 || from - to == 2 || moveCaptureSquare(move) != to)) {
+        // The chess word's rook from the king's step; a Chess960 word names
+        // its rook's target, its start is the set-up's (board/castling.h).
+        const bool chessWord = moveCaptureSquare(move) == to;
+        const int rookFrom = chessWord ? (to > from ? from + 3 : from - 4)
+                                       : Castling.paths[chess960CastlingRight(move, colour)].rookFrom;
+        const int rookTo = chessWord ? (to > from ? to - 1 : to + 1) : moveCaptureSquare(move);
         for (int view = WHITE; view <= BLACK; view++)
             kernels.addTwoRemoveTwo(child.values[view], parent.values[view], featureRow(view, colour, KING, to),
                                     featureRow(view, colour, ROOK, rookTo), featureRow(view, colour, KING, from),
