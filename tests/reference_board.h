@@ -17,6 +17,11 @@ struct RefBoard {
     bool rights[4] = {false, false, false, false};  // K, Q, k, q as in FEN
     int enPassant = -1;                             // target square, -1 when none
     int halfmoves = 0;                              // plies since a capture or a pawn move
+    // Chess960: castling from any king and rook squares of the first rank,
+    // written as the king taking its own rook; castleRook holds each right's
+    // rook square (those of chess otherwise).
+    bool chess960 = false;
+    int castleRook[4] = {7, 0, 63, 56};
 };
 
 inline int colourOf(char c) { return c == '-' ? -1 : std::isupper(static_cast<unsigned char>(c)) ? 0 : 1; }
@@ -73,9 +78,20 @@ inline RefBoard applyMove(RefBoard b, const std::string& text) {
     const int from = squareOf(text, 0), to = squareOf(text, 2);
     const char piece = b.square[from];
     const bool pawn = kindOf(piece) == 'p';
-    b.halfmoves = pawn || b.square[to] != '-' ? 0 : b.halfmoves + 1;
     if (pawn && to % 8 != from % 8 && b.square[to] == '-') b.square[to + (b.side == 0 ? -8 : 8)] = '-';
-    if (kindOf(piece) == 'k' && std::abs(to - from) == 2) {
+    if (b.chess960 && kindOf(piece) == 'k' && b.square[to] == pieceOf(b.side, 'r')) {
+        const int rank = from / 8 * 8, kingSide = to > from;
+        b.square[from] = b.square[to] = '-';
+        b.square[rank + (kingSide ? 6 : 2)] = piece;
+        b.square[rank + (kingSide ? 5 : 3)] = pieceOf(b.side, 'r');
+        b.enPassant = -1;
+        b.halfmoves++;
+        b.rights[2 * b.side] = b.rights[2 * b.side + 1] = false;
+        b.side ^= 1;
+        return b;
+    }
+    b.halfmoves = pawn || b.square[to] != '-' ? 0 : b.halfmoves + 1;
+    if (kindOf(piece) == 'k' && std::abs(to - from) == 2 && !b.chess960) {
         const int rook = to > from ? from + 3 : from - 4;
         b.square[(from + to) / 2] = b.square[rook];
         b.square[rook] = '-';
@@ -84,7 +100,9 @@ inline RefBoard applyMove(RefBoard b, const std::string& text) {
     b.square[from] = '-';
     b.enPassant = pawn && std::abs(to - from) == 16 ? (from + to) / 2 : -1;
     for (int i = 0; i < 4; i++)
-        if (from == RookHome[i] || to == RookHome[i] || from == KingHome[i]) b.rights[i] = false;
+        if (b.chess960 ? from == b.castleRook[i] || to == b.castleRook[i] || (kindOf(piece) == 'k' && i / 2 == b.side)
+                       : from == RookHome[i] || to == RookHome[i] || from == KingHome[i])
+            b.rights[i] = false;
     b.side ^= 1;
     return b;
 }
@@ -98,6 +116,29 @@ inline int kingSquare(const RefBoard& b, int side) {
 inline bool inCheck(const RefBoard& b) {
     const int king = kingSquare(b, b.side);
     return king >= 0 && attacked(b, king, b.side ^ 1);
+}
+
+// The Chess960 castlings of the side to move, as the king taking its rook:
+// every square between the king and its target and between the rook and its
+// target empty but for those two, none that the king stands on or crosses
+// (its start and target included) attacked. Its own rook cannot shield the
+// king there, so the move's check for a king left in check finishes the job.
+inline void castlings960(const RefBoard& b, std::vector<std::string>& moves) {
+    const int us = b.side, king = kingSquare(b, us), rank = us == 0 ? 0 : 56;
+    if (king < 0 || king / 8 * 8 != rank) return;
+    for (int i = 2 * us; i < 2 * us + 2; i++) {
+        const int rook = b.castleRook[i], kingSide = i % 2 == 0;
+        if (!b.rights[i] || b.square[rook] != pieceOf(us, 'r') || (rook > king) != bool(kingSide)) continue;
+        const int kingTo = rank + (kingSide ? 6 : 2), rookTo = rank + (kingSide ? 5 : 3);
+        bool clear = true;
+        for (int s = std::min({king, kingTo, rook, rookTo}); s <= std::max({king, kingTo, rook, rookTo}); s++) {
+            const bool kingPath = s >= std::min(king, kingTo) && s <= std::max(king, kingTo);
+            const bool rookPath = s >= std::min(rook, rookTo) && s <= std::max(rook, rookTo);
+            if ((kingPath || rookPath) && s != king && s != rook && b.square[s] != '-') clear = false;
+            if (kingPath && attacked(b, s, us ^ 1)) clear = false;
+        }
+        if (clear) moves.push_back(squareName(king) + squareName(rook));
+    }
 }
 
 // Every legal move as text, castling by the rights of the laws: those of the
@@ -145,8 +186,9 @@ inline std::vector<std::string> legalMoves(const RefBoard& b) {
             }
         }
     }
+    if (b.chess960) castlings960(b, candidates);
     const int home = us == 0 ? 4 : 60;
-    if (b.square[home] == pieceOf(us, 'k') && !attacked(b, home, them))
+    if (!b.chess960 && b.square[home] == pieceOf(us, 'k') && !attacked(b, home, them))
         for (int step : {1, -1}) {
             const int rook = step > 0 ? home + 3 : home - 4;
             if (!b.rights[2 * us + (step > 0 ? 0 : 1)]) continue;

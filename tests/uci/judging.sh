@@ -24,7 +24,9 @@ check() {
     local name=$1 status=$2 text=$3 white=$4 black=$5
     shift 5
     local dir=$out/$name
-    "$driver" -n 1 -c 10+0 -o "$dir" --openings "$out/openings.txt" "$@" \
+    local from=(--openings "${openings:-$out/openings.txt}")
+    [ "${openings:-}" = chosen ] && from=() # Chess960 start positions of the driver's choice
+    "$driver" -n 1 -c 10+0 -o "$dir" "${from[@]}" "$@" \
         --engine "$engine $white $white_moves" ${white_flags:+"$white_flags"} \
         --engine "$engine $black $black_moves" >"$dir.txt" 2>&1
     local got=$?
@@ -68,5 +70,29 @@ for go in "go wtime 1000 btime 1000 movestogo 2" "go wtime [0-9]* btime [0-9]* m
     grep -q "$go" "$out/movestogo/game-1.log" ||
         { echo "FAILED movestogo: no '$go' in the exchange"; failures=$((failures + 1)); }
 done
+# Chess960: castling written as the king taking its own rook, here a castling
+# on the queen's side that mates (the king goes to c1, the rook to d1).
+echo "2rkr3/2p1p3/8/8/8/8/8/R3K3 w Q - 0 1" >"$out/openings-960.txt"
+echo "2rkr3/2p1p3/8/6b1/8/8/8/R3K3 w Q - 0 1" >"$out/openings-960-attacked.txt"
+openings=$out/openings-960.txt
+white_moves=e1a1 black_moves=
+check chess960 0 "1-0 {White mates}, 1 moves" good good --chess960
+grep -qF '[Variant "chess 960"]' "$out/chess960/games.pgn" && grep -qF '1. O-O-O# {' "$out/chess960/games.pgn" &&
+    grep -qF "setoption name UCI_Chess960 value true" "$out/chess960/game-1.log" &&
+    grep -qF "position fen 2rkr3/2p1p3/8/8/8/8/8/R3K3 w Q - 0 1" "$out/chess960/game-1.log" ||
+    { echo "FAILED chess960: no variant tag, castling, option or position in the record"; failures=$((failures + 1)); }
+white_moves=e1c1 # chess's way of writing it is a king's step here
+check chess960-notation 1 "fault of scripted_engine.sh#1: an illegal move: bestmove e1c1" good good --chess960
+openings=$out/openings-960-attacked.txt white_moves=e1a1 # c1 attacked by the bishop
+check chess960-attacked 1 "fault of scripted_engine.sh#1: an illegal move: bestmove e1a1" good good --chess960
+openings=$out/openings-960.txt
+check chess960-option 1 "fault of scripted_engine.sh#1: offers no check option UCI_Chess960" plain good --chess960
+check chess-castling 1 "an illegal move: bestmove e1a1" good good # without --chess960, chess's rules
+# A start position chosen by number from the seed (the engines have no move
+# for it and lose), set up by its FEN.
+openings=chosen white_moves= black_moves=
+check chess960-seed 1 "Chess960 start position 495" good good --chess960 --seed 7
+grep -qF "position fen qrnknrbb/pppppppp/8/8/8/8/PPPPPPPP/QRNKNRBB w KQkq - 0 1" "$out/chess960-seed/game-1.log" ||
+    { echo "FAILED chess960-seed: not the start position of its number"; failures=$((failures + 1)); }
 echo "$failures failed"
 [ $failures -eq 0 ]

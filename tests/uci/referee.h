@@ -13,12 +13,62 @@
 
 const std::string INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// The Chess960 start position of its number (0 to 959, 518 the initial
+// position of chess) by the standard numbering: the number's digits in bases
+// 4, 4, 6 and 10 place the light bishop, the dark bishop, the queen on the
+// free squares and the pair of knights; rook, king and rook take the three
+// squares left.
+inline std::string chess960Fen(int number) {
+    std::string rank(8, '-');
+    rank[size_t(2 * (number % 4) + 1)] = 'B', number /= 4;
+    rank[size_t(2 * (number % 4))] = 'B', number /= 4;
+    auto placeOnFree = [&](int nth, char piece) {
+        for (char& c : rank)
+            if (c == '-' && nth-- == 0) {
+                c = piece;
+                return;
+            }
+    };
+    placeOnFree(number % 6, 'Q'), number /= 6;
+    const int knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+    placeOnFree(knights[number][1], 'N');  // the second first, so that the first's count stands
+    placeOnFree(knights[number][0], 'N');
+    for (char piece : {'R', 'K', 'R'}) placeOnFree(0, piece);
+    std::string black = rank;
+    for (char& c : black) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return black + "/pppppppp/8/8/8/8/PPPPPPPP/" + rank + " w KQkq - 0 1";
+}
+
+// A Chess960 castling field: Shredder letters (the rook's file, capital for
+// White) or X-FEN's KQkq (the outermost rook on that side of the king), each
+// right's king and rook on their first rank; "" or what is wrong.
+inline std::string readCastling960(const std::string& field, RefBoard& b) {
+    for (char c : field) {
+        const int side = std::islower(static_cast<unsigned char>(c)) ? 1 : 0, rank = side ? 56 : 0;
+        const char letter = char(std::tolower(static_cast<unsigned char>(c)));
+        const int king = kingSquare(b, side);
+        if (king / 8 * 8 != rank) return std::string("castling right ") + c + " without its king on the first rank";
+        int rook = -1;
+        if (letter == 'k' || letter == 'q')
+            for (int s = letter == 'k' ? rank + 7 : rank; s != king && rook < 0; s += letter == 'k' ? -1 : 1)
+                if (b.square[s] == pieceOf(side, 'r')) rook = s;
+        if (letter >= 'a' && letter <= 'h' && b.square[rank + letter - 'a'] == pieceOf(side, 'r')) rook = rank + letter - 'a';
+        if (rook < 0 || rook == king) return std::string("castling right ") + c + " without its rook";
+        const int right = 2 * side + (rook < king);
+        if (b.rights[right]) return std::string("castling right ") + c + " twice on one side";
+        b.rights[right] = true;
+        b.castleRook[right] = rook;
+    }
+    return "";
+}
+
 // A FEN read strictly; "" when it is a chess position, else what is wrong.
-// The castling letters are those of standard FEN; a right whose king or rook
-// is not at home is an error, an en-passant square only an empty one behind
-// a pawn that can just have made its double step.
-inline std::string readFen(const std::string& fen, RefBoard& b, int& fullmove) {
+// The castling letters are those of standard FEN (or of Chess960, which see);
+// a right whose king or rook is not at home is an error, an en-passant square
+// only an empty one behind a pawn that can just have made its double step.
+inline std::string readFen(const std::string& fen, RefBoard& b, int& fullmove, bool chess960 = false) {
     b = RefBoard();
+    b.chess960 = chess960;
     std::fill(b.square, b.square + 64, '-');
     std::istringstream in(fen);
     std::string placement, side, castling = "-", passant = "-";
@@ -47,7 +97,10 @@ inline std::string readFen(const std::string& fen, RefBoard& b, int& fullmove) {
     b.side = side == "b";
     if (std::count(b.square, b.square + 64, 'K') != 1 || std::count(b.square, b.square + 64, 'k') != 1)
         return "not one king a side";
-    if (castling != "-")
+    if (castling != "-" && chess960) {
+        const std::string error = readCastling960(castling, b);
+        if (!error.empty()) return error;
+    } else if (castling != "-")
         for (char c : castling) {
             const size_t i = std::string("KQkq").find(c);
             if (i == std::string::npos) return "castling field not of KQkq";
@@ -105,7 +158,9 @@ inline std::string sanOf(const RefBoard& b, const std::vector<std::string>& lega
     const int from = squareOf(move, 0), to = squareOf(move, 2);
     const char kind = kindOf(b.square[from]);
     std::string san;
-    if (kind == 'k' && std::abs(to - from) == 2) {
+    if (b.chess960 && kind == 'k' && b.square[to] == pieceOf(b.side, 'r')) {
+        san = to > from ? "O-O" : "O-O-O";
+    } else if (kind == 'k' && std::abs(to - from) == 2 && !b.chess960) {
         san = to > from ? "O-O" : "O-O-O";
     } else if (kind == 'p') {
         if (from % 8 != to % 8) san = std::string(1, move[0]) + "x";
@@ -143,13 +198,14 @@ struct RefereeGame {
     std::vector<std::string> legal;  // the legal moves of the current position
     std::vector<std::string> keys;   // one for each position so far
 
-    // From the initial position (fen "") or a FEN; the FEN's error, or "".
-    std::string start(const std::string& fen) {
+    // From the initial position (fen "") or a FEN, of chess or of Chess960;
+    // the FEN's error, or "".
+    std::string start(const std::string& fen, bool chess960 = false) {
         std::string error;
         if (fen.empty())
-            readFen(INITIAL_FEN, board, startFullmove);
+            readFen(INITIAL_FEN, board, startFullmove, chess960);
         else
-            error = readFen(fen, board, startFullmove);
+            error = readFen(fen, board, startFullmove, chess960);
         startFen = fen;
         moves.clear(), sans.clear(), keys.clear();
         settle();

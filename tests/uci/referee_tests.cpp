@@ -3,6 +3,8 @@
 // and option lines it takes or calls malformed.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "uci/referee.h"
 #include "uci/uci_lines.h"
 
@@ -103,6 +105,86 @@ TEST(Referee, MoveText) {
         RefereeGame game = gameOf(c.fen, c.moves);
         EXPECT_EQ(game.sans.back(), c.san) << c.fen << " " << c.moves;
     }
+}
+
+// Chess960 castling, as the king taking its own rook: the move, whether it is
+// legal, and White's first rank after it.
+TEST(Referee, Chess960Castling) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool legal;
+        const char* firstRank;  // the castling side's, after the move, from the a-file
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", true, "--KR----"},     // king and rook side by side
+        {"2r1k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", false, ""},          // the king's target attacked
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", true, "-----RK-"},     // the king stands still
+        {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", true, "-----RK-"},    // the rook stands still
+        {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", true, "-----RK-"},    // the two swap squares
+        {"4k3/8/8/8/8/8/8/1K4NR w H - 0 1", "b1h1", false, ""},          // a knight on the path
+        {"4k3/8/8/8/8/8/8/1RKN4 w B - 0 1", "c1b1", false, ""},          // a knight on the rook's target
+        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", "c1b1", true, "--KR----"},    // the king stands still on c1
+        {"4k3/8/8/8/8/8/5r2/1K5R w H - 0 1", "b1h1", false, ""},         // a square the king crosses attacked
+        {"4k3/8/8/8/8/8/8/1K5R w - - 0 1", "b1h1", false, ""},           // no right
+        {"4k3/8/8/8/8/8/8/4K1RR w G - 0 1", "e1g1", true, "-----RKR"},  // Shredder: the inner rook
+        {"4k3/8/8/8/8/8/8/4K1RR w K - 0 1", "e1h1", false, ""},          // X-FEN: the outer, blocked
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1h1", true, "-----RK-"},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false, ""},           // chess's notation is a king's step
+        {"r3k3/8/8/8/8/8/8/4K3 b a - 0 1", "e8a8", true, "--kr----"},    // Black, Shredder's small letter
+    };
+    for (const Case& c : cases) {
+        RefereeGame game;
+        ASSERT_EQ(game.start(c.fen, true), "") << c.fen;
+        EXPECT_EQ(game.isLegal(c.move), c.legal) << c.fen << " " << c.move;
+        if (!c.legal) continue;
+        const int side = game.board.side;
+        game.play(c.move);
+        EXPECT_EQ(std::string(game.board.square + 56 * side, 8), c.firstRank) << c.fen << " " << c.move;
+        EXPECT_EQ(game.sans.back(), squareOf(c.move, 2) > squareOf(c.move, 0) ? "O-O" : "O-O-O") << c.fen;
+        EXPECT_FALSE(game.board.rights[2 * side] || game.board.rights[2 * side + 1]) << c.fen;
+    }
+}
+
+// The rights follow their rooks: lost when the rook moves or is taken, the
+// other side's kept; a FEN's rights need their rooks.
+TEST(Referee, Chess960Rights) {
+    RefereeGame game;
+    ASSERT_EQ(game.start("r3kn1r/8/8/8/8/8/8/R3K2R w HAha - 0 1", true), "");
+    EXPECT_TRUE(game.isLegal("e1h1") && game.isLegal("e1a1"));
+    game.play("h1h8");  // White's rook leaves and takes Black's
+    EXPECT_EQ(std::string(game.board.rights, game.board.rights + 4), std::string({false, true, false, true}));
+    EXPECT_TRUE(game.isLegal("e8a8"));
+    game.play("a8a7");
+    EXPECT_FALSE(game.board.rights[3]);
+    EXPECT_TRUE(game.isLegal("e1a1"));
+    RefBoard b;
+    int fullmove;
+    EXPECT_NE(readFen("4k3/8/8/8/8/8/8/4K2R w G - 0 1", b, fullmove, true), "");  // no rook on g1
+    EXPECT_NE(readFen("4k3/8/8/8/8/8/8/R3K3 w K - 0 1", b, fullmove, true), "");  // none on the king's side
+    EXPECT_NE(readFen("4k3/8/8/8/8/8/4K3/7R w H - 0 1", b, fullmove, true), "");  // the king off its rank
+}
+
+// The start positions by number: the published first three, the chess one,
+// the last; and all 960 different, each with its bishops on squares of both
+// colours and its king between its rooks.
+TEST(Referee, Chess960StartPositions) {
+    EXPECT_EQ(chess960Fen(0), "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1");
+    EXPECT_EQ(chess960Fen(1).substr(0, 8), "bqnbnrkr");
+    EXPECT_EQ(chess960Fen(2).substr(0, 8), "bqnnrbkr");
+    EXPECT_EQ(chess960Fen(518), INITIAL_FEN);
+    EXPECT_EQ(chess960Fen(959).substr(0, 8), "rkrnnqbb");
+    std::set<std::string> seen;
+    for (int n = 0; n < 960; n++) {
+        const std::string rank = chess960Fen(n).substr(0, 8);
+        seen.insert(rank);
+        const size_t king = rank.find('k'), bishop = rank.find('b');
+        EXPECT_TRUE(rank.find('r') < king && rank.rfind('r') > king) << n;
+        EXPECT_NE(bishop % 2, rank.rfind('b') % 2) << n;
+        RefereeGame game;
+        EXPECT_EQ(game.start(chess960Fen(n), true), "") << n;
+    }
+    EXPECT_EQ(seen.size(), 960u);
 }
 
 TEST(Referee, RefusedFens) {

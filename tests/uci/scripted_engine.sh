@@ -7,7 +7,7 @@
 # (exits with status 3), noise (a line the protocol does not know), badinfo
 # (an info line whose line is illegal), mate (announces mate in 1), banner
 # (prints a line before it answers uci), ponder (an illegal ponder move),
-# linger (does not end on quit).
+# linger (does not end on quit), plain (offers no UCI_Chess960).
 mode=$1
 shift
 moves=("$@")
@@ -19,6 +19,7 @@ while read -r command _; do
         echo "id name Scripted $mode"
         echo "id author the tests"
         echo "option name Hash type spin default 1 min 1 max 16"
+        [ "$mode" = plain ] || echo "option name UCI_Chess960 type check default false"
         echo "uciok"
         ;;
     isready) echo "readyok" ;;

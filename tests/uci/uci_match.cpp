@@ -2,7 +2,7 @@
 // a tournament manager runs them, and an arbiter judges every game.
 //
 //   uci_match [-n GAMES] [-j PARALLEL] [-c CONTROL] [-m MOVES] [-a MS] [-o DIR]
-//             [--hash MB] [--openings FILE]
+//             [--hash MB] [--openings FILE] [--chess960 [--seed N]]
 //             --engine CMD [--option NAME=VALUE]... [--quiet-start] [--check-mates]
 //             --engine CMD [--option NAME=VALUE]... [--quiet-start] [--check-mates]
 //
@@ -14,6 +14,14 @@
 // games go to DIR/games.pgn (and one a line, result, start and moves, to
 // DIR/games.txt), and every line each engine read and printed, with its
 // time, to DIR/game-N.log.
+//
+// With --chess960 the games are Chess960: each engine must offer the option
+// UCI_Chess960 (not offering it is its fault) and is given it set to true;
+// the openings are start positions chosen by their number (0 to 959) at
+// random from the seed (--seed, else the clock; printed with each game), or
+// the FENs of FILE (castling fields in Shredder or X-FEN letters), each with
+// both colours; castling is written as the king taking its own rook (e1h1)
+// and judged by the rules of Chess960; the PGN names the variant.
 //
 // The exchange is the protocol's own: uci ... uciok (lines an engine prints
 // before it answers are passed over unless --quiet-start forbids them), the
@@ -51,6 +59,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "referee.h"
@@ -94,11 +103,14 @@ struct Control {
 struct Opening {
     std::string fen;  // "" for the initial position
     std::vector<std::string> moves;
+    int number = -1;  // the Chess960 start position's number, where it is one
 };
 
 struct Settings {
     int games = 2, jobs = 1, maxMoves = 150, hash = 16;
     double allowance = 50;
+    bool chess960 = false;
+    unsigned long seed = 0;
     std::string directory;
     Control control;
     std::vector<Opening> openings;
@@ -229,6 +241,12 @@ bool Table::handshake(int e) {
                      (passedOver.empty() ? "" : " (the last line passed over: '" + passedOver + "')"));
         names_[e] = setup.label;
     }
+    if (settings_.chess960) {
+        const auto found = options_[e].find("uci_chess960");
+        if (found == options_[e].end() || found->second.type != "check")
+            return fault(e, "offers no check option UCI_Chess960, which a Chess960 game needs"), false;
+        p.send("setoption name " + found->second.name + " value true");
+    }
     std::vector<std::pair<std::string, std::string>> wanted = setup.options;
     const bool hashGiven = std::any_of(wanted.begin(), wanted.end(), [](const auto& o) { return lower(o.first) == "hash"; });
     if (!hashGiven && options_[e].count("hash")) wanted.insert(wanted.begin(), {"Hash", std::to_string(settings_.hash)});
@@ -307,7 +325,7 @@ void Table::play(GameRecord& g, FILE* log) {
         }
     }
     const Opening& opening = settings_.openings[g.opening];
-    g.game.start(opening.fen);
+    g.game.start(opening.fen, settings_.chess960);
     for (const std::string& m : opening.moves) g.game.play(m);
     g.openingPlies = g.game.moves.size();
     const Control& control = settings_.control;
@@ -470,7 +488,9 @@ std::string pgnOf(const GameRecord& g, int round, const Settings& s) {
     std::string text = "[Event \"UCI match\"]\n[Site \"?\"]\n[Date \"" + std::string(date) + "\"]\n[Round \"" +
                        std::to_string(round) + "\"]\n[White \"" + g.names[g.white] + "\"]\n[Black \"" +
                        g.names[black] + "\"]\n[Result \"" + g.result + "\"]\n";
-    if (!g.game.startFen.empty()) text += "[SetUp \"1\"]\n[FEN \"" + g.game.startFen + "\"]\n";
+    if (s.chess960) text += "[Variant \"chess 960\"]\n";
+    if (!g.game.startFen.empty() || s.chess960)
+        text += "[SetUp \"1\"]\n[FEN \"" + (g.game.startFen.empty() ? INITIAL_FEN : g.game.startFen) + "\"]\n";
     text += "[TimeControl \"" + s.control.text + "\"]\n[Termination \"" + g.termination + "\"]\n[PlyCount \"" +
             std::to_string(g.game.moves.size()) + "\"]\n\n";
     std::string body, lineText;
@@ -505,7 +525,7 @@ std::string pgnOf(const GameRecord& g, int round, const Settings& s) {
     if (!problem.empty()) fprintf(stderr, "uci_match: %s\n", problem.c_str());
     fprintf(stderr,
             "usage: uci_match [-n GAMES] [-j PARALLEL] [-c BASE+INC | MOVES/BASE[+INC]] [-m MOVES] [-a MS]\n"
-            "                 [-o DIR] [--hash MB] [--openings FILE]\n"
+            "                 [-o DIR] [--hash MB] [--openings FILE] [--chess960 [--seed N]]\n"
             "                 --engine CMD [--option NAME=VALUE]... [--quiet-start] [--check-mates]\n"
             "                 --engine CMD [--option NAME=VALUE]... [--quiet-start] [--check-mates]\n");
     exit(2);
@@ -544,6 +564,7 @@ Settings readArguments(int argc, char** argv) {
     Settings s;
     int engines = 0;
     std::string openingsFile;
+    bool seedGiven = false;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -557,6 +578,14 @@ Settings readArguments(int argc, char** argv) {
         else if (a == "-a") s.allowance = readCount(value(), "allowance");
         else if (a == "-o") s.directory = value();
         else if (a == "--openings") openingsFile = value();
+        else if (a == "--chess960") s.chess960 = true;
+        else if (a == "--seed") {
+            const std::string text = value();
+            char* end = nullptr;
+            s.seed = strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end) usage("bad seed: " + text);
+            seedGiven = true;
+        }
         else if (a == "-c") {
             const std::string c = value();
             if (!readControl(c, s.control)) usage("bad time control: " + c);
@@ -585,7 +614,17 @@ Settings readArguments(int argc, char** argv) {
     }
     if (engines != 2) usage("two engines are needed");
     if (s.engines[0].label == s.engines[1].label) s.engines[0].label += "#1", s.engines[1].label += "#2";
-    if (openingsFile.empty()) {
+    if (seedGiven && (!s.chess960 || !openingsFile.empty())) usage("--seed chooses Chess960 start positions only");
+    if (openingsFile.empty() && s.chess960) {
+        if (!seedGiven) s.seed = static_cast<unsigned long>(time(nullptr));
+        std::mt19937 random(static_cast<std::mt19937::result_type>(s.seed));
+        for (int i = 0; i < (s.games + 1) / 2; i++) {
+            Opening o;
+            o.number = int(random() % 960);
+            o.fen = chess960Fen(o.number);
+            s.openings.push_back(o);
+        }
+    } else if (openingsFile.empty()) {
         for (const char* line : BUILT_IN_OPENINGS) {
             Opening o;
             std::istringstream in(line);
@@ -609,7 +648,7 @@ Settings readArguments(int argc, char** argv) {
     }
     for (const Opening& o : s.openings) {
         RefereeGame game;
-        const std::string error = game.start(o.fen);
+        const std::string error = game.start(o.fen, s.chess960);
         if (!error.empty()) usage("not a chess position (" + error + "): " + o.fen);
         for (const std::string& m : o.moves) {
             if (!game.isLegal(m)) usage("an opening with an illegal move: " + m);
@@ -637,6 +676,8 @@ int main(int argc, char** argv) {
         games[i].opening = (i / 2) % settings.openings.size();
         for (int e = 0; e < 2; e++) games[i].names[e] = settings.engines[e].label;
     }
+    if (settings.chess960 && settings.openings[0].number >= 0)
+        printf("uci_match: Chess960 start positions chosen with seed %lu\n", settings.seed);
     std::atomic<size_t> nextGame{0};
     std::mutex printing;
     auto work = [&]() {
@@ -654,8 +695,11 @@ int main(int argc, char** argv) {
             last = &g;
             if (g.result == "*") break;  // an engine that cannot play, or the run's own mistake
             std::lock_guard<std::mutex> lock(printing);
-            printf("game %zu: %s - %s %s {%s}, %zu moves\n", i + 1, settings.engines[g.white].label.c_str(),
-                   settings.engines[1 - g.white].label.c_str(), g.result.c_str(), g.reason.c_str(), (g.game.moves.size() + 1) / 2);
+            const int number = settings.openings[g.opening].number;
+            printf("game %zu: %s - %s %s {%s}, %zu moves%s\n", i + 1, settings.engines[g.white].label.c_str(),
+                   settings.engines[1 - g.white].label.c_str(), g.result.c_str(), g.reason.c_str(),
+                   (g.game.moves.size() + 1) / 2,
+                   number < 0 ? "" : (", Chess960 start position " + std::to_string(number)).c_str());
             for (int e = 0; e < 2; e++) {
                 for (const std::string& f : g.faults[e])
                     printf("  fault of %s: %s\n", settings.engines[e].label.c_str(), f.c_str());
