@@ -4,12 +4,14 @@
 #
 #   suite.sh short|long UCI_MATCH TARNOK64 TARNOK32 OUTDIR
 #
-# short (the test run, about a minute; three on a machine of fewer than eight
+# short (the test run, about a minute; four on a machine of fewer than eight
 # processors, where the matches run one after another): two
 # games of tarnok64 --uci at 10 s + 0.1 s a move, two at 20 moves in 10 s
-# (movestogo), one of tarnok32 --uci, and one of plain tarnok64, the console
-# engine that turns to UCI when its first line is "uci"; Stockfish at UCI_Elo
-# 1350, every game adjudicated a draw after 120 moves.
+# (movestogo), one of tarnok32 --uci, one of plain tarnok64, the console
+# engine that turns to UCI when its first line is "uci", and two of Chess960
+# (tarnok64 --uci with UCI_Chess960, one start position chosen at random by
+# the driver, its number and seed printed, with both colours); Stockfish at
+# UCI_Elo 1350, every game adjudicated a draw after 120 moves.
 # long (by hand, about 10 minutes): 24 games of tarnok64 --uci against
 # Stockfish at UCI_Elo 2000, 10 s + 0.1 s, four at a time.
 # Each match's summary line goes to standard output, its games (PGN) and the
@@ -47,13 +49,15 @@ if [ "$kind" = short ]; then
     # has room for their clocks, else one after another.
     side_by_side=1
     [ "$(nproc)" -ge 8 ] || side_by_side=0
-    names=(increment movestogo tarnok32 console)
+    names=(increment movestogo tarnok32 console chess960)
     runs=(
         "increment -n 2 -c 10+0.1 -m 120"
         "movestogo -n 2 -c 20/10 -m 120"
         "tarnok32 -n 1 -c 10+0.1 -m 120"
-        "console -n 1 -c 10+0.1 -m 120")
-    engines=("$t64 --uci --no-book" "$t64 --uci --no-book" "$t32 --uci --no-book" "$t64 --no-book")
+        "console -n 1 -c 10+0.1 -m 120"
+        "chess960 -n 2 -c 10+0.1 -m 120 --chess960")
+    engines=("$t64 --uci --no-book" "$t64 --uci --no-book" "$t32 --uci --no-book" "$t64 --no-book"
+        "$t64 --uci --no-book")
     peer 1350
     for i in "${!names[@]}"; do
         quiet=(--quiet-start)

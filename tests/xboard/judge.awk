@@ -1,10 +1,12 @@
 # Judges one xboard match from its debug file and its PGN file:
-#   awk -v tarnok="first second" -v firstname=NAME [-v firstversion=1] [-v ponder="first second"] -f judge.awk debug.txt games.pgn
+#   awk -v tarnok="first second" -v firstname=NAME [-v firstversion=1] [-v ponder="first second"] [-v variant=NAME] -f judge.awk debug.txt games.pgn
 # tarnok names the engines ("first", "second") whose clock and protocol are
 # checked; firstname is the first engine's PGN name, the side the results are
 # counted for; firstversion 1 says xboard spoke the protocol's first version
 # to the first engine (no hand-shake to wait for); ponder names the checked
-# engines that were let ponder (the others must not). Prints, one fact a line:
+# engines that were let ponder (the others must not); variant names the
+# variant xboard was to play (each checked engine told it before every game,
+# every game's PGN naming it). Prints, one fact a line:
 #   MOVE engine milliseconds searched(0/1) msleft   one line per move of a checked engine
 #   PONDER engine kind milliseconds depth           the same move: kind "hit" when the
 #                                                   opponent played the move the engine
@@ -76,6 +78,7 @@ function endGame(    movetext, ending, kind, score) {
             if (index(" " tarnok " ", " " losers[i] " ")) kind = "time"
     }
     print "GAME " games " " score " " kind " " ending
+    if (variant != "" && gameVariant != variant) fail("game " games ": the PGN's variant is \"" gameVariant "\", not " variant)
     if (kind == "time") fail("game " games ": loss on time (" ending ")")
     else if (kind == "other") fail("game " games ": ended by \"" ending "\" " result)
 }
@@ -107,6 +110,7 @@ file == 1 {
             fail(who ": no feature done=1 before the first game (feature timeout)")
         # The first version sends moves bare; the hand-shake's usermove=1 asks for the word.
         if (who == "first" && firstversion == 1 && text ~ /^usermove /) fail(who ": usermove sent in the first version")
+        if (variant != "" && text == "variant " variant) variantSent[who]++
         if (text == "new") { newSeen[who] = 1; endClockGame(who); hinted[who] = 0; delete kind[who] }
         if (text ~ /^time -?[0-9]+$/) { start[who] = when; clockMs[who] = 10 * substr(text, 6); thought[who] = 0 }
         # The opponent's move (xboard logs "usermove" and the move as two
@@ -154,7 +158,8 @@ file == 1 {
 }
 
 # ---- the PGN file ----------------------------------------------------------
-/^\[Event / { endGame(); inGame = 1; moves = ""; white = ""; result = "" }
+/^\[Event / { endGame(); inGame = 1; moves = ""; white = ""; result = ""; gameVariant = "" }
+/^\[Variant "/ { gameVariant = substr($0, 11); sub(/"\]$/, "", gameVariant) }
 /^\[White "/ { white = substr($0, 9); sub(/"\]$/, "", white) }
 /^\[Result "/ { result = substr($0, 10); sub(/"\]$/, "", result) }
 /^\[/ { next }
@@ -166,6 +171,8 @@ END {
     for (i = 1; i <= n; i++) {
         who = checkedEngines[i]
         endClockGame(who)
+        if (variant != "" && variantSent[who] < games)
+            fail(who ": told \"variant " variant "\" before " variantSent[who] + 0 " of " games + 0 " games")
         print "HINTS " who " " hints[who] + 0 " " ponderLines[who] + 0
         # Let ponder, an engine that searched moves announces what it
         # expects; kept from it, it never does.

@@ -2,7 +2,7 @@
 # Plays engine matches in Debian's xboard, without a window (-noGUI under a
 # private Xvfb), and judges them from xboard's debug file and the PGN:
 #
-#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-s CORES] [-1] FIRST SECOND
+#   match.sh [-c CONTROL] [-n GAMES] [-j MATCHES] [-m MOVES] [-t SECONDS] [-o DIR] [-p PONDER] [-g OPENINGS] [-s CORES] [-v VARIANT] [-1] FIRST SECOND
 #
 # FIRST and SECOND are engine command lines ("build/tarnok64 --xboard",
 # "fairymax", which plays through fairymax.sh, or "polyglot build/tarnok64
@@ -30,6 +30,11 @@
 # CORES has xboard send "cores CORES" (its -smpCores) to FIRST; xboard has one
 # setting for both engines, so SECOND plays through onecore.sh, which turns
 # the line into "cores 1" on its way in.
+# VARIANT has xboard play that variant (its -variant): "fischerandom" for
+# Chess960, each game from a start position xboard shuffles itself, or from
+# OPENINGS (a PGN whose games carry the variant and their FEN); every checked
+# engine must then be told the variant before each game and every game's PGN
+# must name it.
 #
 # The run passes when every game ended by checkmate, a draw rule, a
 # resignation, xboard's adjudication or the opponent's flag, no clock of a
@@ -53,15 +58,16 @@ usage() {
 
 toolsMissing() {
     local missing=()
-    for tool in xboard fairymax xvfb-run xauth Xvfb polyglot; do
+    for tool in xboard fairymax xvfb-run xauth Xvfb polyglot stockfish; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     [ -f "$BOOK" ] || missing+=("$BOOK")
     echo "${missing[*]}"
 }
 
-# xboard, Fairy-Max, Xvfb and the GNU Chess book come from the project's
-# dependency script (Debian packages xboard fairymax xvfb xauth polyglot gnuchess-book).
+# xboard, Fairy-Max, Stockfish, Xvfb and the GNU Chess book come from the
+# project's dependency script (Debian packages xboard fairymax xvfb xauth
+# polyglot stockfish gnuchess-book).
 ensureTools() {
     local missing
     missing=$(toolsMissing)
@@ -71,12 +77,12 @@ ensureTools() {
     missing=$(toolsMissing)
     [ -z "$missing" ] && return 0
     echo "match.sh: still missing after scripts/install-deps.sh test: $missing" >&2
-    echo "match.sh: install the Debian packages xboard fairymax xvfb xauth gnuchess-book" >&2
+    echo "match.sh: install the Debian packages xboard fairymax xvfb xauth polyglot stockfish gnuchess-book" >&2
     exit 2
 }
 
-control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2 ponder=none openings="" cores=0
-while getopts "c:n:j:m:t:o:p:g:s:1rTh" opt; do
+control=40/30 games=1 matches=1 maxMoves=0 limit=0 out="" play=1 firstVersion=2 ponder=none openings="" cores=0 variant=""
+while getopts "c:n:j:m:t:o:p:g:s:v:1rTh" opt; do
     case $opt in
         c) control=$OPTARG ;;
         n) games=$OPTARG ;;
@@ -87,6 +93,7 @@ while getopts "c:n:j:m:t:o:p:g:s:1rTh" opt; do
         p) ponder=$OPTARG ;;
         g) openings=$OPTARG ;;
         s) cores=$OPTARG ;;
+        v) variant=$OPTARG ;;
         1) firstVersion=1 ;;
         T) ensureTools; exit 0 ;;
         r) play=0 ;;
@@ -102,6 +109,7 @@ done
 [ "$games" -ge 1 ] && [ "$matches" -ge 1 ] && [ "$matches" -le 4 ] || usage
 [ "$matches" -le "$games" ] || matches=$games
 [[ $ponder =~ ^(none|first|second|both)$ ]] || usage
+[[ $variant =~ ^[a-z0-9]*$ ]] || usage
 if [ -n "$openings" ]; then
     [ -f "$openings" ] || usage
     openings=$(cd "$(dirname "$openings")" && pwd)/$(basename "$openings")
@@ -176,6 +184,8 @@ second=$(engineCommand "$second" second)
 ponderFlag=$([ "$ponder" = none ] && echo false || echo true)
 coresFlags=()
 [ "$cores" -eq 0 ] || coresFlags=(-smpCores "$cores")
+variantFlags=()
+[ -z "$variant" ] || variantFlags=(-variant "$variant")
 
 # One xboard match of $2 games in directory $1: the scratch directory is the
 # engines' working directory (with the book) and xboard's home (its settings
@@ -204,7 +214,7 @@ playMatch() {
         -fcp "$first" -fd "$dir" -fn "$firstName" -firstProtocolVersion "$firstVersion"
         -scp "$second" -sd "$dir" -sn "$secondName"
         "${timeFlags[@]}" -autoCallFlag true -ponderNextMove "$ponderFlag"
-        "${openingFlags[@]}" "${coresFlags[@]}"
+        "${openingFlags[@]}" "${coresFlags[@]}" "${variantFlags[@]}"
         -adjudicateDrawMoves "$maxMoves" -testClaims true -checkMates true -materialDraws true
         -debugMode true -nameOfDebugFile "$dir/debug.txt"
         -saveGameFile "$dir/games.pgn" -autoSaveGames true -pgnExtendedInfo true
@@ -256,7 +266,7 @@ for ((k = 1; k <= matches; k++)); do
         *) echo "FAIL match$k: xboard ended with status $status" >>"$facts" ;;
     esac
     touch "$dir/debug.txt" "$dir/games.pgn"
-    awk -v tarnok="${checked[*]}" -v ponder="${pondering[*]}" -v firstname="$firstName" -v firstversion="$firstVersion" \
+    awk -v tarnok="${checked[*]}" -v ponder="${pondering[*]}" -v firstname="$firstName" -v firstversion="$firstVersion" -v variant="$variant" \
         -f "$here/judge.awk" \
         "$dir/debug.txt" "$dir/games.pgn" | sed "s/^FAIL /FAIL match$k: /" >"$dir/facts.txt"
     played=$(awk '$1 == "GAMES" { print $2 }' "$dir/facts.txt")

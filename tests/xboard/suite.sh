@@ -10,8 +10,10 @@
 # pondering on for both engines: tarnok64 against Fairy-Max at 40 moves in
 # 30 s and tarnok32 against tarnok64 at 30 s + 1 s a move; and tarnok64 in its
 # UCI mode through Debian's polyglot adapter against Fairy-Max, one game at
-# sudden death and one at 30 s + 1 s a move; the nine matches
-# run side by side (the two pondering ones keep two processors busy each),
+# sudden death and one at 30 s + 1 s a move; and one game of Chess960
+# (xboard's variant fischerandom, from a start position xboard shuffles)
+# against Debian's Stockfish through polyglot at sudden death in 30 s; the
+# ten matches run side by side (the two pondering ones keep two processors busy each),
 # each game is adjudicated a draw after 120 moves so the whole stays within a
 # few minutes.
 # long (by hand, about 80 minutes): 30 games against Fairy-Max at each of those
@@ -34,7 +36,8 @@ mkdir -p "$out"
 
 failed=0
 if [ "$kind" = short ]; then
-    names=(sudden-death 40-moves increment first-version tarnok32 ponder ponder-tarnok32 uci-sudden-death uci-increment)
+    names=(sudden-death 40-moves increment first-version tarnok32 ponder ponder-tarnok32 uci-sudden-death uci-increment
+        fischerandom)
     "$here/match.sh" -m 120 -c 60+0 -o "$out/sudden-death" "$t64" fairymax >"$out/sudden-death.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 40/30 -o "$out/40-moves" "$t64" fairymax >"$out/40-moves.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 30+1 -o "$out/increment" "$t64" fairymax >"$out/increment.txt" 2>&1 &
@@ -44,6 +47,8 @@ if [ "$kind" = short ]; then
     "$here/match.sh" -p both -m 120 -c 30+1 -o "$out/ponder-tarnok32" "$t32" "$t64" >"$out/ponder-tarnok32.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 60+0 -o "$out/uci-sudden-death" "$uci64" fairymax >"$out/uci-sudden-death.txt" 2>&1 &
     "$here/match.sh" -m 120 -c 30+1 -o "$out/uci-increment" "$uci64" fairymax >"$out/uci-increment.txt" 2>&1 &
+    "$here/match.sh" -v fischerandom -m 120 -c 30+0 -o "$out/fischerandom" "$t64" "polyglot /usr/games/stockfish" \
+        >"$out/fischerandom.txt" 2>&1 &
     for pid in $(jobs -p); do wait "$pid" || failed=1; done
     for name in "${names[@]}"; do cat "$out/$name.txt"; done
 else
