@@ -52,7 +52,8 @@ inline std::string readCastling960(const std::string& field, RefBoard& b) {
         if (letter == 'k' || letter == 'q')
             for (int s = letter == 'k' ? rank + 7 : rank; s != king && rook < 0; s += letter == 'k' ? -1 : 1)
                 if (b.square[s] == pieceOf(side, 'r')) rook = s;
-        if (letter >= 'a' && letter <= 'h' && b.square[rank + letter - 'a'] == pieceOf(side, 'r')) rook = rank + letter - 'a';
+        if (letter >= 'a' && letter <= 'h' && b.square[rank + letter - 'a'] == pieceOf(side, 'r'))
+            rook = rank + letter - 'a';
         if (rook < 0 || rook == king) return std::string("castling right ") + c + " without its rook";
         const int right = 2 * side + (rook < king);
         if (b.rights[right]) return std::string("castling right ") + c + " twice on one side";
@@ -100,7 +101,7 @@ inline std::string readFen(const std::string& fen, RefBoard& b, int& fullmove, b
     if (castling != "-" && chess960) {
         const std::string error = readCastling960(castling, b);
         if (!error.empty()) return error;
-    } else if (castling != "-")
+    } else if (castling != "-") {
         for (char c : castling) {
             const size_t i = std::string("KQkq").find(c);
             if (i == std::string::npos) return "castling field not of KQkq";
@@ -108,6 +109,7 @@ inline std::string readFen(const std::string& fen, RefBoard& b, int& fullmove, b
                 return std::string("castling right ") + c + " without its king and rook at home";
             b.rights[i] = true;
         }
+    }
     if (passant != "-") {
         if (passant.size() != 2 || passant[0] < 'a' || passant[0] > 'h' || passant[1] != (b.side ? '3' : '6'))
             return "en-passant square not on the sixth rank of the side to move";

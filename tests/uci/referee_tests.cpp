@@ -117,21 +117,21 @@ TEST(Referee, Chess960Castling) {
         const char* firstRank;  // the castling side's, after the move, from the a-file
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", true, "--KR----"},     // king and rook side by side
-        {"2r1k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", false, ""},          // the king's target attacked
-        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", true, "-----RK-"},     // the king stands still
-        {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", true, "-----RK-"},    // the rook stands still
-        {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", true, "-----RK-"},    // the two swap squares
-        {"4k3/8/8/8/8/8/8/1K4NR w H - 0 1", "b1h1", false, ""},          // a knight on the path
-        {"4k3/8/8/8/8/8/8/1RKN4 w B - 0 1", "c1b1", false, ""},          // a knight on the rook's target
-        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", "c1b1", true, "--KR----"},    // the king stands still on c1
-        {"4k3/8/8/8/8/8/5r2/1K5R w H - 0 1", "b1h1", false, ""},         // a square the king crosses attacked
-        {"4k3/8/8/8/8/8/8/1K5R w - - 0 1", "b1h1", false, ""},           // no right
+        {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", true, "--KR----"},    // king and rook side by side
+        {"2r1k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", false, ""},         // the king's target attacked
+        {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", true, "-----RK-"},    // the king stands still
+        {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", true, "-----RK-"},   // the rook stands still
+        {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", true, "-----RK-"},   // the two swap squares
+        {"4k3/8/8/8/8/8/8/1K4NR w H - 0 1", "b1h1", false, ""},         // a knight on the path
+        {"4k3/8/8/8/8/8/8/1RKN4 w B - 0 1", "c1b1", false, ""},         // a knight on the rook's target
+        {"4k3/8/8/8/8/8/8/1RK5 w B - 0 1", "c1b1", true, "--KR----"},   // the king stands still on c1
+        {"4k3/8/8/8/8/8/5r2/1K5R w H - 0 1", "b1h1", false, ""},        // a square the king crosses attacked
+        {"4k3/8/8/8/8/8/8/1K5R w - - 0 1", "b1h1", false, ""},          // no right
         {"4k3/8/8/8/8/8/8/4K1RR w G - 0 1", "e1g1", true, "-----RKR"},  // Shredder: the inner rook
-        {"4k3/8/8/8/8/8/8/4K1RR w K - 0 1", "e1h1", false, ""},          // X-FEN: the outer, blocked
+        {"4k3/8/8/8/8/8/8/4K1RR w K - 0 1", "e1h1", false, ""},         // X-FEN: the outer, blocked
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1h1", true, "-----RK-"},
-        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false, ""},           // chess's notation is a king's step
-        {"r3k3/8/8/8/8/8/8/4K3 b a - 0 1", "e8a8", true, "--kr----"},    // Black, Shredder's small letter
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false, ""},         // chess's notation is a king's step
+        {"r3k3/8/8/8/8/8/8/4K3 b a - 0 1", "e8a8", true, "--kr----"},  // Black, Shredder's small letter
     };
     for (const Case& c : cases) {
         RefereeGame game;

@@ -579,16 +579,15 @@ Settings readArguments(int argc, char** argv) {
         else if (a == "-o") s.directory = value();
         else if (a == "--openings") openingsFile = value();
         else if (a == "--chess960") s.chess960 = true;
-        else if (a == "--seed") {
+        else if (a == "-c") {
+            const std::string c = value();
+            if (!readControl(c, s.control)) usage("bad time control: " + c);
+        } else if (a == "--seed") {
             const std::string text = value();
             char* end = nullptr;
             s.seed = strtoul(text.c_str(), &end, 10);
             if (text.empty() || *end) usage("bad seed: " + text);
             seedGiven = true;
-        }
-        else if (a == "-c") {
-            const std::string c = value();
-            if (!readControl(c, s.control)) usage("bad time control: " + c);
         } else if (a == "--engine") {
             if (engines == 2) usage("more than two engines");
             EngineSetup& setup = s.engines[engines++];
