@@ -29,22 +29,21 @@ inline const int16_t* featureRow(int view, int colour, int piece, int square) {
 // Two rows a view for a quiet move, three for a capture (en passant's pawn on
 // captureSquare), four for castling (the king's two files, its rook's move too).
 inline void updateAccumulator(const Accumulator& parent, Accumulator& child, Move move, int colour) {
-    const int from = moveFrom(move), to = moveTo(move);
+    const int from = moveFrom(move), to = moveTo(move), captureSquare = moveCaptureSquare(move);
     const int piece = movePiece(move), newPiece = moveNewPiece(move), captured = moveCaptured(move);
     const NetworkKernels& kernels = *networkKernels;
     if (captured != EMPTY) {
-        const int captureSquare = moveCaptureSquare(move);
         for (int view = WHITE; view <= BLACK; view++)
             kernels.addRemoveTwo(child.values[view], parent.values[view], featureRow(view, colour, newPiece, to),
                                  featureRow(view, colour, piece, from),
                                  featureRow(view, colour ^ 1, captured, captureSquare));
-    } else if (piece == KING && (to - from == 2 || from - to == 2 || moveCaptureSquare(move) != to)) {
+    } else if (piece == KING && (to - from == 2 || from - to == 2 || captureSquare != to)) {
         // The chess word's rook from the king's step; a Chess960 word names
         // its rook's target, its start is the set-up's (board/castling.h).
-        const bool chessWord = moveCaptureSquare(move) == to;
+        const bool chessWord = captureSquare == to;
         const int rookFrom = chessWord ? (to > from ? from + 3 : from - 4)
                                        : Castling.paths[chess960CastlingRight(move, colour)].rookFrom;
-        const int rookTo = chessWord ? (to > from ? to - 1 : to + 1) : moveCaptureSquare(move);
+        const int rookTo = chessWord ? (to > from ? to - 1 : to + 1) : captureSquare;
         for (int view = WHITE; view <= BLACK; view++)
             kernels.addTwoRemoveTwo(child.values[view], parent.values[view], featureRow(view, colour, KING, to),
                                     featureRow(view, colour, ROOK, rookTo), featureRow(view, colour, KING, from),
