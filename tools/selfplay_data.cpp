@@ -3,16 +3,17 @@
 // once, and each process appends the quiet positions of its games, with the
 // search's score and the game's result, to a file of its own.
 //
-//   selfplay_data DIR POSITIONS [WORKERS] [NODES] [OPENINGS]
+//   selfplay_data DIR POSITIONS [WORKERS] [NODES] [OPENINGS | chess960]
 //       plays until DIR's files hold POSITIONS positions in all (a run that
 //       stops, or is stopped, loses at most each worker's game at hand, and
 //       a record it was writing is cut off when it starts again; the same
 //       command goes on from there), on WORKERS processes (the
 //       processors of the machine), NODES nodes a move (5000), from the
-//       lines of OPENINGS (tests/strength/openings.txt).
+//       lines of OPENINGS (tests/strength/openings.txt), or, when OPENINGS
+//       is the word chess960, from Chess960's start positions.
 //
-// Each game starts from a random line of the openings and a
-// few random plies after it, and is played again from the start when the
+// Each game starts from a random line of the openings (or a random Chess960
+// start, played under Chess960's castling) and a few random plies after it, and is played again from the start when the
 // position they reach is out of balance. A game ends by the rules or is
 // adjudicated: won once both sides have scored it as won for a while, drawn
 // once both sides have scored it level for a while late in the game.
@@ -47,6 +48,7 @@
 #include "board/game.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
+#include "board/startpositions.h"
 #include "driver/clock.h"
 #include "engine/game.h"
 #include "engine/rules.h"
@@ -145,7 +147,13 @@ void setUpSearch(int nodes) {
 // One game; its records, with the result for White (0, 1, 2), go to out.
 // False when its start was not playable or out of balance.
 bool playGame(std::mt19937_64& random, const std::vector<std::string>& openings, std::vector<Record>& out) {
-    newGame();
+    if (chess960Game) {
+        char fen[64];
+        chess960StartFen(int(random() % CHESS960_POSITIONS), fen);
+        setUpStandardGame((std::string("setboard ") + fen).c_str());
+    } else {
+        newGame();
+    }
     ttClear();
     clearOrdering(mainOrdering);
     if (!openings.empty()) {
@@ -262,7 +270,7 @@ void runWorker(const std::string& dir, int worker, uint64_t target, int nodes,
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: selfplay_data DIR POSITIONS [WORKERS] [NODES] [OPENINGS]\n");
+        fprintf(stderr, "usage: selfplay_data DIR POSITIONS [WORKERS] [NODES] [OPENINGS | chess960]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -276,8 +284,10 @@ int main(int argc, char** argv) {
     }
     mkdir(dir.c_str(), 0755);
     const char* openingsPath = argc > 5 ? argv[5] : "tests/strength/openings.txt";
-    const std::vector<std::string> openings = readOpenings(openingsPath);
-    if (openings.empty()) fprintf(stderr, "no openings in %s: games start from the initial position\n", openingsPath);
+    chess960Game = !strcmp(openingsPath, "chess960");
+    const std::vector<std::string> openings = chess960Game ? std::vector<std::string>() : readOpenings(openingsPath);
+    if (openings.empty() && !chess960Game)
+        fprintf(stderr, "no openings in %s: games start from the initial position\n", openingsPath);
     clockMs();
     initSliderTables();
     initLeaperTables();
