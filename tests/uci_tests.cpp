@@ -110,7 +110,7 @@ TEST_P(Uci, HandshakeAndOptions) {
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Chess960 type check default false",
-        "option name UCI_Elo type spin default 2200 min 1000 max 2200",
+        "option name UCI_Elo type spin default 2500 min 1000 max 2500",
         "option name BookFile type string default <empty>",
         "option name EvalFile type string default <carried>",
         "uciok"};
@@ -547,12 +547,12 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
 TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     LiveEngine& e = launch("/usr/bin/env", {"TARNOK_SEED=20261222", GetParam(), "--uci", "--no-book"});
     e.send("setoption name UCI_Elo value 999");
-    e.send("setoption name UCI_Elo value 2201");
+    e.send("setoption name UCI_Elo value 2501");
     e.send("isready");
     ASSERT_NE(e.waitForPrefix("readyok"), "");
     int refusals = 0;
     for (const std::string& l : e.lines())
-        refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2200";
+        refusals += l == "info string UCI_Elo takes a whole number from 1000 to 2500";
     EXPECT_EQ(refusals, 2);
     int found[2] = {0, 0};
     for (int limited = 0; limited < 2; limited++) {
@@ -579,6 +579,29 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
     EXPECT_LT(found[1], found[0]);
 }
 
+// Below 2200 a chosen strength searches four lines to choose among; from
+// there to full strength it has no choice to make and searches the front
+// end's one line, with fewer nodes than at full strength.
+TEST_P(Uci, AChosenStrengthChoosesAmongLinesOnlyBelow2200) {
+    LiveEngine& e = start();
+    e.send("setoption name UCI_LimitStrength value true");
+    const struct {
+        const char* elo;
+        bool severalLines;
+    } cases[] = {{"2100", true}, {"2300", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elo);
+        e.send(std::string("setoption name UCI_Elo value ") + c.elo);
+        e.send("ucinewgame");
+        const size_t from = e.mark();
+        EXPECT_TRUE(contains(legalMoves(boardOf(StartFen)), bestOf(best("position startpos", "go wtime 60000 btime 60000"))));
+        const std::vector<std::string> said = e.linesSince(from);
+        const bool several = std::any_of(said.begin(), said.end(),
+                                         [](const std::string& l) { return l.find(" multipv 2 ") != std::string::npos; });
+        EXPECT_EQ(several, c.severalLines);
+    }
+}
+
 // The moves a process at UCI_Elo 1200 plays, one a position, in the
 // positions of a Ruy Lopez from the start to its twentieth ply: quiet
 // positions of several moves alike, and the same positions whatever the
@@ -596,7 +619,7 @@ std::vector<std::string> movesAt1200(const char* binary, const std::string& seed
     std::vector<std::string> moves;
     std::string position = "position startpos moves";
     for (const char* move : game) {
-        // A long clock: the search ends by its nodes (300 at 1200), never by
+        // A long clock: the search ends by its nodes (200 at 1200), never by
         // the time, however loaded the machine.
         e.send(position);
         e.send("go wtime 300000 btime 300000");

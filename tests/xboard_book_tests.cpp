@@ -85,7 +85,7 @@ TEST_P(XboardBook, SeveralLinesAreSearchedAndAGameMoveIsTheBooks) {
         {"option MultiPV=3", 3},
         {"option Strength (Elo)=1200", 3},  // still three lines asked for
         {"option MultiPV=1", 0},            // at 1200
-        {"option Strength (Elo)=2200", 0},
+        {"option Strength (Elo)=2500", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);

@@ -17,16 +17,19 @@ namespace {
 constexpr int STRENGTH_LINES = 4;
 // Nodes a move at each hundred points from LEAST_STRENGTH, between them
 // as many more for each point; measured against Stockfish's own ratings
-// (docs/strength.md). A rating gains less from a doubling of the nodes the
-// higher it is, so the steps grow.
-constexpr double NODES_AT[] = {20, 150, 300, 500, 800, 2500, 6000, 15000, 40000, 200000, 2000000, 5000000, 10000000};
+// with the network (docs/strength.md). From SPREAD_ZERO (index 12) one line
+// is searched, not STRENGTH_LINES, and plays stronger on fewer nodes.
+constexpr double NODES_AT[] = {20,    100,   200,    300,     400,    1800,    8000,    11000,
+                               15000, 87000, 500000, 1000000, 800000, 1600000, 3200000, 6400000};
 // The spread of the choice, in centipawns: a move that far below the best is
-// e times less likely than the best. It falls to nothing at full strength.
+// e times less likely than the best. It falls to nothing at SPREAD_ZERO;
+// from there to full strength the engine plays its best line, and the nodes
+// alone set the strength.
 // A mate the search has found is played: a weaker player misses mates by
 // not seeing them (fewer nodes), and a mate the engine shows is one it
 // gives. A line that is mated counts SCORE_HELD behind. Below SPREAD_KNEE (where Stockfish's
 // ratings, the measure, end) it widens faster: a beginner hangs pieces.
-constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 2.0;
+constexpr double SPREAD_PER_POINT = 1.0 / 40.0, SPREAD_ZERO = 2200, SPREAD_KNEE = 1400, SPREAD_BELOW_KNEE = 1.0 / 2.0;
 constexpr int SCORE_HELD = 1000;
 
 // The seed of an engine that is never given one.
@@ -45,7 +48,7 @@ double nodesFor(int strength) {
 // at random, a line the further below the best the less likely.
 int chooseLine(const int* scores, int count) {
     if (scores[0] > MATE_SCORE_FLOOR) return 0;
-    const double spread = (FULL_STRENGTH - playingStrength) * SPREAD_PER_POINT +
+    const double spread = (SPREAD_ZERO - playingStrength) * SPREAD_PER_POINT +
                           (playingStrength < SPREAD_KNEE ? (SPREAD_KNEE - playingStrength) * SPREAD_BELOW_KNEE : 0);
     auto held = [](int score) { return score > SCORE_HELD ? SCORE_HELD : score < -SCORE_HELD ? -SCORE_HELD : score; };
     double weights[STRENGTH_LINES], total = 0;
@@ -65,8 +68,14 @@ Decision thinkAtStrength() {
     if (playingStrength >= FULL_STRENGTH) return think();
     const int lines = searchLines;
     const double limit = nodeLimit, nodes = nodesFor(playingStrength);
-    searchLines = STRENGTH_LINES;
     if (!limit || nodes < limit) nodeLimit = nodes;
+    if (playingStrength >= SPREAD_ZERO) {
+        // No choice to make: the best line of fewer nodes.
+        Decision d = think();
+        nodeLimit = limit;
+        return d;
+    }
+    searchLines = STRENGTH_LINES;
     Decision d = think();
     searchLines = lines;
     nodeLimit = limit;

@@ -12,7 +12,7 @@
 
 // The ratings a person can choose; FULL_STRENGTH means the engine's full strength.
 constexpr int LEAST_STRENGTH = 1000;
-constexpr int FULL_STRENGTH = 2200;
+constexpr int FULL_STRENGTH = 2500;
 extern int playingStrength;
 
 // think(), at the chosen strength: the move to play and its score.
