@@ -581,7 +581,7 @@ TEST_P(Uci, AChosenStrengthPlaysLikeALesserPlayer) {
 
 // Below 2200 a chosen strength searches four lines to choose among; from
 // there to full strength it has no choice to make and searches the front
-// end's one line, with fewer nodes than at full strength.
+// end's one line.
 TEST_P(Uci, AChosenStrengthChoosesAmongLinesOnlyBelow2200) {
     LiveEngine& e = start();
     e.send("setoption name UCI_LimitStrength value true");
@@ -594,10 +594,11 @@ TEST_P(Uci, AChosenStrengthChoosesAmongLinesOnlyBelow2200) {
         e.send(std::string("setoption name UCI_Elo value ") + c.elo);
         e.send("ucinewgame");
         const size_t from = e.mark();
-        EXPECT_TRUE(contains(legalMoves(boardOf(StartFen)), bestOf(best("position startpos", "go wtime 60000 btime 60000"))));
+        EXPECT_TRUE(
+            contains(legalMoves(boardOf(StartFen)), bestOf(best("position startpos", "go wtime 60000 btime 60000"))));
         const std::vector<std::string> said = e.linesSince(from);
-        const bool several = std::any_of(said.begin(), said.end(),
-                                         [](const std::string& l) { return l.find(" multipv 2 ") != std::string::npos; });
+        const bool several = std::any_of(
+            said.begin(), said.end(), [](const std::string& l) { return l.find(" multipv 2 ") != std::string::npos; });
         EXPECT_EQ(several, c.severalLines);
     }
 }

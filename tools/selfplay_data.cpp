@@ -13,10 +13,11 @@
 //       is the word chess960, from Chess960's start positions.
 //
 // Each game starts from a random line of the openings (or a random Chess960
-// start, played under Chess960's castling) and a few random plies after it, and is played again from the start when the
-// position they reach is out of balance. A game ends by the rules or is
-// adjudicated: won once both sides have scored it as won for a while, drawn
-// once both sides have scored it level for a while late in the game.
+// start, played under Chess960's castling) and a few random plies after it,
+// and is played again from the start when the position they reach is out of
+// balance. A game ends by the rules or is adjudicated: won once both sides
+// have scored it as won for a while, drawn once both sides have scored it
+// level for a while late in the game.
 //
 // The record, 32 bytes, little-endian, a file of them with no header:
 //   0  uint64  occupied squares (a1 = bit 0, h1 = bit 7, a8 = bit 56)

@@ -69,16 +69,13 @@ Decision thinkAtStrength() {
     const int lines = searchLines;
     const double limit = nodeLimit, nodes = nodesFor(playingStrength);
     if (!limit || nodes < limit) nodeLimit = nodes;
-    if (playingStrength >= SPREAD_ZERO) {
-        // No choice to make: the best line of fewer nodes.
-        Decision d = think();
-        nodeLimit = limit;
-        return d;
-    }
-    searchLines = STRENGTH_LINES;
+    // From SPREAD_ZERO there is no choice to make: the best line of fewer nodes.
+    const bool choosing = playingStrength < SPREAD_ZERO;
+    if (choosing) searchLines = STRENGTH_LINES;
     Decision d = think();
     searchLines = lines;
     nodeLimit = limit;
+    if (!choosing) return d;
     Move moves[STRENGTH_LINES];
     int scores[STRENGTH_LINES];
     const int count = lastSearchLines(moves, scores, STRENGTH_LINES);
