@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -179,6 +180,7 @@ Move searchSignature(int i, int extraPlies, double* seconds) {
     if (searchProfile == STRONG_SEARCH) extraPlies += STRONG_EXTRA_PLIES;
     gamePly = 0;
     lastMove = 0;
+    castleByTheLaws(searchProfile == STRONG_SEARCH);  // the strong profile castles as the front ends do
     setupPosition(signatureSetup(i).c_str());
     npsEstimate = measuredNps = 1000000.0;
     moveTimeBudget = 1e9;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/castling.h"
 #include "driver/selftest.h"
 #include "search/limits.h"
 #include "test_support.h"
@@ -128,7 +129,7 @@ TEST_F(BoardTest, ThirtyTwoBitSliderIndexIsExact) {
 }
 
 // Published perft counts, at depths where no promotion is reachable and the
-// engine's stricter castling rule refuses nothing the laws allow. Castling
+// console's stricter castling rule refuses nothing the laws allow. Castling
 // fields are positional ("KQkq" with "-" for an absent right).
 struct PerftCase {
     const char* fen;
@@ -165,6 +166,31 @@ TEST_F(BoardTest, PublishedPerftCounts) {
         setUpFen(c.fen);
         EXPECT_EQ(countLeaves(c.depth), c.leaves) << c.fen;
     }
+}
+
+// The console refuses a castling whose rook, or on the queen side b-file
+// square, is attacked; the front ends castle by the laws and count the
+// published totals. Each line: the console's count, then the laws'.
+TEST_F(BoardTest, CastlingByTheConsolesTestOrByTheLaws) {
+    struct Case {
+        const char* fen;
+        int depth;
+        uint32_t console, laws;
+    };
+    const Case cases[] = {
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2, 2035, 2039},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97656, 97862},
+        // The h1 rook and the b-file square attacked, the king's squares free:
+        // 2 king moves, 10 and 3 rook moves and, by the laws, both castlings.
+        {"4k3/8/8/8/8/8/1r5r/R3K2R w KQ-- - 0 1", 1, 15, 17},
+    };
+    for (const bool laws : {false, true})
+        for (const Case& c : cases) {
+            castleByTheLaws(laws);
+            setUpFen(c.fen);
+            EXPECT_EQ(countLeaves(c.depth), laws ? c.laws : c.console) << c.fen << (laws ? " by the laws" : "");
+        }
+    castleByTheLaws(false);
 }
 
 TEST_F(BoardTest, PublishedKeys) {

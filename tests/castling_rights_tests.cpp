@@ -1,10 +1,12 @@
-// Castling rights in the front-end mode (--xboard), through the real
-// programs: a rook captured on its corner takes that corner's castling with
-// it, even once another rook stands there, so the engine's own move is one a
-// front end that knows the laws accepts.
+// Castling in the front-end mode (--xboard), through the real programs: a
+// rook captured on its corner takes that corner's castling with it, even once
+// another rook stands there, so the engine's own move is one a front end that
+// knows the laws accepts; and the mode castles by the laws, a rook under
+// attack or not, in the opponent's replies its search weighs too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +75,31 @@ TEST_P(FrontEndCastling, NoCastlingOnceTheRookIsCapturedOnItsCorner) {
         EXPECT_NE(played[0], c.castling);
         EXPECT_TRUE(contains(legalMoves(board), played[0])) << played[0];
     }
+}
+
+// From a game against Stockfish: after 17. Nxf7 the rook on h8 is attacked,
+// and only castling saves Black from mate. A search that refuses castling
+// there (the console's rule) announced mate in 5 that the game did not give.
+TEST_P(FrontEndCastling, NoMateAnnouncedThroughACastlingTheLawsAllow) {
+    const char* line =
+        "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5c6 b7c6 e1g1 d7d6 d2d4 e5d4 d1d4 g8e7 e4e5 e7g6 c1g5 d8d7 e5d6 d7d6 "
+        "d4e4 f8e7 g5e7 d6e6 e4e6 g6e7 e6e2 a8a7 f1e1 c8e6 f3g5 e7c8";
+    std::string input = "xboard\nprotover 2\nmemory 16\nlevel 1 500 0\ntime 3000000\notim 3000000\nsd 18\npost\nforce\n";
+    std::istringstream moves(line);
+    for (std::string move; moves >> move;) input += "usermove " + move + "\n";
+    input += "go\nquit\n";
+    const EngineRun run = runPaced(GetParam(), input, SESSION_SECONDS, nullptr, {"--xboard"});
+    EXPECT_EQ(run.exitStatus, 0);
+    // Thinking lines: depth, score (a mate in N is 100000 + N), centiseconds, nodes, moves.
+    int deepest = 0;
+    std::istringstream lines(run.output);
+    for (std::string l; std::getline(lines, l);) {
+        int depth = 0, score = 0;
+        if (sscanf(l.c_str(), "%d %d", &depth, &score) != 2 || depth < 1) continue;
+        EXPECT_LT(score, 100000) << l;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(deepest, 18) << run.output;
 }
 
 const auto BuildName = [](const testing::TestParamInfo<const char*>& param) {

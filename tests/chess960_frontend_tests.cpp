@@ -94,6 +94,9 @@ TEST_P(Chess960FrontEnds, GoPerftInBothGames) {
     const Case cases[] = {
         {false, "position startpos", 4, 197281, 20, {}},
         {false, "position fen r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", 1, 16, 16, {"e1g1", "e1c1"}},
+        // Castlings whose rook is attacked count, as the laws have it.
+        {false, "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862, 48,
+         {"e1g1", "e1c1"}},
         {true, "position fen r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", 1, 16, 16, {"e1h1", "e1a1"}},
         {true, "position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 4, 326672, 21, {}},
         {true, "position fen b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9", 4, 273318, 20, {"f1g1"}},

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/game.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -292,6 +293,7 @@ int main(int argc, char** argv) {
     clockMs();
     initSliderTables();
     initLeaperTables();
+    castleByTheLaws(true);  // as the front ends play
     fprintf(stderr, "%d workers, %d nodes a move, until %llu positions (%llu now)\n", workers, nodes,
             (unsigned long long)target, (unsigned long long)positionsIn(dir));
     for (int w = 0; w < workers; w++) {

@@ -11,25 +11,27 @@ constexpr uint64_t bit(int square) { return 1ull << square; }
 
 // Chess: the king's word of two squares; the squares between king and rook
 // empty; those and the rook's unattacked (on the queen side the b-file
-// square too, which the king never crosses).
-constexpr CastlingPath chessPath(int base, bool queenSide) {
+// square too, which the king never crosses), or by the laws only the two
+// squares the king crosses and reaches.
+constexpr CastlingPath chessPath(int base, bool queenSide, bool byTheLaws) {
     const int king = base + 4, kingTo = base + (queenSide ? 2 : 6), rook = base + (queenSide ? 0 : 7);
     const uint64_t between = queenSide ? bit(base + 1) | bit(base + 2) | bit(base + 3) : bit(base + 5) | bit(base + 6);
+    const uint64_t kingPath = queenSide ? bit(base + 2) | bit(base + 3) : between;
     return CastlingPath{king,
                         kingTo,
                         rook,
                         base + (queenSide ? 3 : 5),
                         between,
-                        between | bit(rook),
+                        byTheLaws ? kingPath : between | bit(rook),
                         packMove(uint64_t(king), uint64_t(kingTo), uint64_t(kingTo), KING, KING, EMPTY, 0)};
 }
 
-constexpr CastlingRules chessRules() {
+constexpr CastlingRules chessRules(bool byTheLaws) {
     CastlingRules rules{};
-    rules.paths[0] = chessPath(0, false);
-    rules.paths[1] = chessPath(0, true);
-    rules.paths[2] = chessPath(56, false);
-    rules.paths[3] = chessPath(56, true);
+    rules.paths[0] = chessPath(0, false, byTheLaws);
+    rules.paths[1] = chessPath(0, true, byTheLaws);
+    rules.paths[2] = chessPath(56, false, byTheLaws);
+    rules.paths[3] = chessPath(56, true, byTheLaws);
     rules.rookRight[7] = CASTLE_WK;
     rules.rookRight[0] = CASTLE_WQ;
     rules.rookRight[63] = CASTLE_BK;
@@ -39,7 +41,8 @@ constexpr CastlingRules chessRules() {
     return rules;
 }
 
-constexpr CastlingRules CHESS_RULES = chessRules();
+constexpr CastlingRules CHESS_RULES = chessRules(false), LAWS_RULES = chessRules(true);
+bool castlingByTheLaws = false;
 
 // The squares from a to b, both included; the two share a rank.
 uint64_t squaresFromTo(int a, int b) {
@@ -90,7 +93,12 @@ void shiftKingAndRook(uint64_t* board, uint64_t* pieces, int colour, int kingOff
 
 CastlingRules Castling = CHESS_RULES;
 
-void useChessCastling() { Castling = CHESS_RULES; }
+void useChessCastling() { Castling = castlingByTheLaws ? LAWS_RULES : CHESS_RULES; }
+
+void castleByTheLaws(bool byTheLaws) {
+    castlingByTheLaws = byTheLaws;
+    if (!Castling.chess960) useChessCastling();
+}
 
 void useChess960Castling(const int kingSquare[2], const int rookSquare[4]) {
     CastlingRules rules{};

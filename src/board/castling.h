@@ -62,9 +62,17 @@ inline bool isChess960Castling(Move m) { return movePiece(m) == KING && moveCapt
 inline int chess960CastlingRight(Move m, int colour) { return rightIndex(colour, fileOf(moveCaptureSquare(m)) == 3); }
 
 // The rules of chess: king on e1/e8, rooks on the corners, the king's word of
-// two squares, and the engine's stricter test (the rook's square and, on the
-// queen side, the b-file square unattacked too).
+// two squares, and the console's stricter test (the rook's square and, on the
+// queen side, the b-file square unattacked too), or the laws' test once
+// castleByTheLaws(true) has chosen it.
 void useChessCastling();
+
+// Chess castles from now on as its laws have it (true: only the squares the
+// king crosses and reaches must be unattacked) or by the console's test. The
+// front ends choose the laws at start-up, before any search: a front end,
+// its referee and a tester's perft count by them, and a search that refuses
+// the opponent a legal castling finds mates that are not there.
+void castleByTheLaws(bool byTheLaws);
 
 // Chess960 rules for the rights whose king and rook squares are given
 // (-1 where a right has no rook): the laws' test, only the squares the king

@@ -143,9 +143,9 @@ void addEnPassant(uint64_t* board, uint64_t* pieces, Move* list, int& count, int
 
 // One right's castling when its king and rook stand on their squares, by
 // the set-up's path (board/castling.h); the cheapest tests first, as most
-// positions fail on the squares between king and rook. Chess's paths are
-// stricter than its laws: the rook's square, and on the queen side the
-// b-file square, must not be attacked either; the rook may be of either
+// positions fail on the squares between king and rook. The console's chess
+// paths are stricter than the laws: the rook's square, and on the queen side
+// the b-file square, must not be attacked either; the rook may be of either
 // colour. The paths' squares are judged with king and rook off the board:
 // a rook that leaves may open a line to a square its king reaches.
 inline void addCastlingOf(uint64_t* board, const uint64_t* pieces, Move* list, int& count, int colour, int right) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/position.h"
 #include "book/polyglot.h"
 #include "driver/clock.h"
@@ -323,6 +324,7 @@ const EngineMode XboardMode = {XboardCommands,
 const EngineMode* engineMode = &ConsoleMode;
 
 void chooseMode(bool xboard) {
+    if (xboard) castleByTheLaws(true);
     engineMode = xboard ? &XboardMode : &ConsoleMode;
     xboardMode = xboard;  // no prompt
     searchReport = &ThinkingReport;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/castling.h"
 #include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -644,6 +645,7 @@ void resetUci() {
 }
 
 void runUci(const char* firstLine) {
+    castleByTheLaws(true);
     enterUci(true);
     startInputReader();
     if (unopenedBook[0]) printf("info string cannot open book %s; playing without a book\n", unopenedBook);
