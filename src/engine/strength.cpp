@@ -19,8 +19,8 @@ constexpr int STRENGTH_LINES = 4;
 // as many more for each point; measured against Stockfish's own ratings
 // with the network (docs/strength.md). From SPREAD_ZERO (index 12) one line
 // is searched, not STRENGTH_LINES, and plays stronger on fewer nodes.
-constexpr double NODES_AT[] = {20,    100,   200,    300,     400,    1800,    8000,    11000,
-                               15000, 87000, 500000, 1000000, 800000, 1600000, 3200000, 6400000};
+constexpr double NODES_AT[] = {20,   140,   280,    420,    560,    1100,    2000,    4000,
+                               8000, 40000, 200000, 400000, 800000, 1600000, 3200000, 6400000};
 // The spread of the choice, in centipawns: a move that far below the best is
 // e times less likely than the best. It falls to nothing at SPREAD_ZERO;
 // from there to full strength the engine plays its best line, and the nodes
