@@ -18,7 +18,7 @@ constexpr int STRENGTH_LINES = 4;
 // Nodes a move at each hundred points from LEAST_STRENGTH, between them
 // as many more for each point; measured against Stockfish's own ratings
 // with the network (docs/strength.md). From SPREAD_ZERO (index 12) one line
-// is searched, not STRENGTH_LINES, and plays stronger on fewer nodes.
+// is searched, not STRENGTH_LINES.
 constexpr double NODES_AT[] = {20,   140,   280,    420,    560,    1100,    2000,    4000,
                                8000, 40000, 200000, 400000, 800000, 1600000, 3200000, 6400000};
 // The spread of the choice, in centipawns: a move that far below the best is
