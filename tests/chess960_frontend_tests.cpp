@@ -81,7 +81,8 @@ bool listed(const std::vector<std::string>& moves, const std::string& move) {
 }
 
 // Published totals (and the first ply's count of moves); castling in the
-// game's words: the king's step in chess, the king taking its rook in Chess960.
+// game's words: the king's step in chess, the king taking its rook in Chess960;
+// every promotion, as the laws allow.
 TEST_P(Chess960FrontEnds, GoPerftInBothGames) {
     struct Case {
         bool chess960;
@@ -89,7 +90,7 @@ TEST_P(Chess960FrontEnds, GoPerftInBothGames) {
         int depth;
         unsigned long long total;
         size_t rootMoves;
-        std::vector<std::string> castling;
+        std::vector<std::string> named;  // moves the first ply must list
     };
     const Case cases[] = {
         {false, "position startpos", 4, 197281, 20, {}},
@@ -97,6 +98,10 @@ TEST_P(Chess960FrontEnds, GoPerftInBothGames) {
         // Castlings whose rook is attacked count, as the laws have it.
         {false, "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862, 48,
          {"e1g1", "e1c1"}},
+        // Every promotion counts, on the first ply and below it.
+        {false, "position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467, 6, {}},
+        {false, "position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379, 44,
+         {"d7c8q", "d7c8r", "d7c8b", "d7c8n"}},
         {true, "position fen r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", 1, 16, 16, {"e1h1", "e1a1"}},
         {true, "position fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", 4, 326672, 21, {}},
         {true, "position fen b1q1rrkb/pppppppp/3nn3/8/P7/1PPP4/4PPPP/BQNNRKRB w GE - 1 9", 4, 273318, 20, {"f1g1"}},
@@ -112,7 +117,7 @@ TEST_P(Chess960FrontEnds, GoPerftInBothGames) {
         EXPECT_EQ(d.sum, d.total);
         EXPECT_EQ(d.moves.size(), c.rootMoves);
         EXPECT_TRUE(d.blankBeforeTotal);
-        for (const std::string& castling : c.castling) EXPECT_TRUE(listed(d.moves, castling)) << castling;
+        for (const std::string& move : c.named) EXPECT_TRUE(listed(d.moves, move)) << move;
         TearDown();
     }
 }

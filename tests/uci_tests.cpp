@@ -510,7 +510,7 @@ TEST_P(Uci, GoMateEndsWithTheMate) {
 }
 
 // Positions of one clearly best move (mates, forks, a skewer, captures that
-// win material).
+// win material, promotions to a knight).
 struct Tactic {
     const char* fen;
     const char* move;
@@ -528,6 +528,10 @@ const Tactic Tactics[] = {
     {"r1b2rk1/pppp1ppp/8/4n3/2B5/8/PPP2PPP/R1B1R1K1 w - - 0 1", "e1e5"},
     {"6k1/5ppp/4p3/8/1q6/8/5PPP/1Q4K1 w - - 0 1", "b1b4"},
     {"4k3/8/8/3q4/8/8/3R4/3K4 w - - 0 1", "d2d5"},
+    {"8/2P1k3/1q6/8/8/8/7P/K7 w - - 0 1", "c7c8n"},  // the knight's fork; the queen's promotion only draws
+    // The one defence against a mate in a few (from a game the engine lost
+    // after it announced a mate it did not have).
+    {"8/R2n1P2/2pBk1p1/1p2P3/1Pb1P3/3r4/p1N4p/2K5 w - - 0 47", "f7f8n"},
 };
 
 // The strong search finds each within a node limit.
@@ -538,6 +542,11 @@ TEST_P(Uci, TacticsFoundWithinANodeLimit) {
         e.send("ucinewgame");
         EXPECT_EQ(bestOf(best(std::string("position fen ") + c.fen, "go nodes 200000")), c.move);
     }
+    // Nor is the mate there the move before: it once showed mate in 6 at these depths.
+    e.send("ucinewgame");
+    std::vector<std::string> info;
+    ASSERT_NE(best("position fen 8/R2n1P2/2pBk1p1/1p2P3/1Pb1P3/3r3p/p1N5/2K5 b - - 7 46", "go depth 13", &info), "");
+    for (const std::string& l : info) EXPECT_EQ(l.find("score mate"), std::string::npos) << l;
 }
 
 // A strength a person can choose: the rating's range is the option's; at

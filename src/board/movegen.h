@@ -166,3 +166,22 @@ int generateMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Mov
 int countLegalMoves(uint64_t* board, uint64_t* pieces, int colour, Move previousMove);
 int generateCaptures(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);
 int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour);
+
+// The move m with the piece after it replaced by piece (a promotion's choice).
+inline Move promotingTo(Move m, int piece) { return (m & ~(15ull << 22)) | uint64_t(piece) << 22; }
+
+// The knight, rook and bishop promotions beside each queen promotion among
+// from[0..count), appended to list after its listCount moves (list may be
+// from itself) while there is room; the new count. The generators make the
+// queen alone; a front end's search and its counts want every promotion the
+// laws allow (a knight's check can be the one defence against a mate). Each
+// is legal exactly when its queen promotion is.
+int addUnderpromotions(const Move* from, int count, Move* list, int listCount);
+
+// Own pawns one step from promoting: without one a list holds no promotion.
+inline bool mayPromote(const uint64_t* board, int colour) {
+    return (board[colour] & board[PAWN] & (colour == WHITE ? 0x00ff000000000000ull : 0x000000000000ff00ull)) != 0;
+}
+
+// generateMoves' list, then every underpromotion (addUnderpromotions).
+int generateLawfulMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove);

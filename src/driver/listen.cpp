@@ -168,7 +168,7 @@ Move bookMoveIn(Position& p) {
     BookChoice choices[BOOK_MAX_ENTRIES];
     const int count = listBookMoves(p.board, p.pieces, p.side, p.previous, choices, BOOK_MAX_ENTRIES);
     Move legal[MAX_MOVES];
-    const int legalCount = generateMoves(p.board, p.pieces, legal, p.side, p.previous);
+    const int legalCount = generateLawfulMoves(p.board, p.pieces, legal, p.side, p.previous);
     Move best = 0;
     int bestWeight = 0;
     for (int i = 0; i < count; i++)
@@ -245,7 +245,7 @@ bool analyse() {
     keepExclusionsOfThisPosition();
     searchMovesCount = 0;
     Move legal[MAX_MOVES];
-    const int count = generateMoves(gameBoard, gamePieces, legal, sideToMove, lastMove);
+    const int count = generateLawfulMoves(gameBoard, gamePieces, legal, sideToMove, lastMove);
     if (excludedCount) {
         for (int i = 0; i < count; i++) {
             bool out = false;
@@ -403,7 +403,7 @@ void excludeCommand(const char* line) {
     const bool exclude = strcmp(word, "exclude") == 0;
     analysisComplete = false;
     if (strcmp(move, "all") == 0) {
-        excludedCount = exclude ? generateMoves(gameBoard, gamePieces, excludedMoves, sideToMove, lastMove) : 0;
+        excludedCount = exclude ? generateLawfulMoves(gameBoard, gamePieces, excludedMoves, sideToMove, lastMove) : 0;
         return;
     }
     const Move m = legalUserMove(move);
@@ -434,7 +434,7 @@ void bookCommand(const char*) {
     BookChoice choices[BOOK_MAX_ENTRIES];
     const int count = listBookMoves(p.board, p.pieces, p.side, p.previous, choices, BOOK_MAX_ENTRIES);
     Move legal[MAX_MOVES];
-    const int legalCount = generateMoves(p.board, p.pieces, legal, p.side, p.previous);
+    const int legalCount = generateLawfulMoves(p.board, p.pieces, legal, p.side, p.previous);
     long total = 0;
     int shown = 0;
     for (int i = 0; i < count; i++)

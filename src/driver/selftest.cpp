@@ -68,9 +68,10 @@ void perft(uint64_t* board, uint64_t* pieces, int side, int depth, Move previous
 
 uint64_t perftLeaves(uint64_t* board, uint64_t* pieces, int side, int depth, Move previousMove) {
     if (depth <= 0) return 1;
-    if (depth == 1) return uint64_t(countLegalMoves(board, pieces, side, previousMove));
+    if (depth == 1 && !mayPromote(board, side)) return uint64_t(countLegalMoves(board, pieces, side, previousMove));
     Move list[MAX_MOVES];
-    const int count = generateMoves(board, pieces, list, side, previousMove);
+    const int count = generateLawfulMoves(board, pieces, list, side, previousMove);
+    if (depth == 1) return uint64_t(count);
     uint64_t leaves = 0;
     for (int i = 0; i < count; i++) {
         makeMove(board, pieces, list[i], side, 0, previousMove);

@@ -478,7 +478,7 @@ void perftCommand(const std::vector<std::string>& words) {
     }
     const int depth = number < MAX_PERFT_DEPTH ? int(number) : MAX_PERFT_DEPTH;
     Move list[MAX_MOVES];
-    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    const int count = generateLawfulMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) {
         makeMove(gameBoard, gamePieces, list[i], sideToMove, 0, lastMove);

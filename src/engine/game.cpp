@@ -239,16 +239,11 @@ Move legalUserMove(const char* word) {
     if (!chess960Game && isCastling(m)) return lawfulCastling(m) ? m : 0;
 
     Move list[MAX_MOVES];
-    const int count = generateMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
+    // The user may promote to any piece.
+    const int count = generateLawfulMoves(gameBoard, gamePieces, list, sideToMove, lastMove);
     for (int i = 0; i < count; i++) {
-        Move legal = list[i] & MOVE_BODY_MASK;
+        const Move legal = list[i] & MOVE_BODY_MASK;
         if (sameMove(legal, m)) return legal;
-        // The engine promotes to a queen only; the user may take any piece.
-        if (movePiece(legal) == PAWN && moveNewPiece(legal) == QUEEN)
-            for (uint64_t piece = KNIGHT; piece <= ROOK; piece++) {
-                Move under = (legal & ~(15ull << 22)) | piece << 22;
-                if (sameMove(under, m)) return under;
-            }
     }
     // En passant right after a set-up that named the square is lawful for the user.
     if (setupEnPassantSquare >= 0 && moveTo(m) == setupEnPassantSquare && movePiece(m) == PAWN &&

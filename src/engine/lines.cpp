@@ -14,7 +14,7 @@ Move tableMoveIn(uint64_t* board, uint64_t* pieces, int side, Move previousMove)
     const TTEntry* entry = ttProbe(board[BOARD_KEY], &copy) ? &copy : nullptr;
     if (!entry || entry->bound == BOUND_UPPER || !entry->move) return 0;
     Move list[MAX_MOVES];
-    const int count = generateMoves(board, pieces, list, side, previousMove);
+    const int count = generateLawfulMoves(board, pieces, list, side, previousMove);
     for (int i = 0; i < count; i++)
         if (sameMove(list[i], entry->move)) return list[i];
     return 0;
@@ -27,7 +27,7 @@ namespace {
 // The legal move of the position that is the same move as m, or 0.
 Move legalMoveIn(uint64_t* board, uint64_t* pieces, int side, Move previousMove, Move m) {
     Move list[MAX_MOVES];
-    const int count = generateMoves(board, pieces, list, side, previousMove);
+    const int count = generateLawfulMoves(board, pieces, list, side, previousMove);
     for (int i = 0; i < count; i++)
         if (sameMove(list[i], m)) return list[i];
     return 0;

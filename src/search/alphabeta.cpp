@@ -95,12 +95,16 @@ bool isRepetition(uint64_t key, int ply) {
 
 // ---------------------------------------------------------------------------
 // The strong profile's node (search/profile.h): the table's move, captures
-// that hold, quiet moves (killers, then by history), losing captures; moves
+// that hold, quiet moves (killers, then by history), the promotions to other
+// pieces than the queen, losing captures; moves
 // late in that order searched with fewer plies first, futile ones near the
 // leaves not at all.
 
 // Quiet moves a node remembers trying, for the history of the one that cuts off.
 constexpr int TRIED_QUIETS = 64;
+// Room for the knight, rook and bishop promotions of a node: eight pawns,
+// each with a step and two captures.
+constexpr int MAX_UNDERPROMOTIONS = 8 * 3 * 3;
 
 inline int16_t sideScore(int side, int whiteScore) {
     const int16_t s = int16_t(whiteScore);
@@ -364,8 +368,12 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     }
     n.suspects = moveSuspects(board, side, check);
     Move list[MAX_MOVES], losing[Search::DEFERS_LOSING_CAPTURES ? MAX_MOVES : 1];
-    int losingCount = 0;
+    // The other promotions of the pawns about to promote, after the quiet moves.
+    Move under[Search::UNDERPROMOTES ? MAX_UNDERPROMOTIONS : 1];
+    const bool promotes = Search::UNDERPROMOTES && mayPromote(board, side);
+    int losingCount = 0, underCount = 0;
     int count = generateCaptures(board, pieces, list, side, previousMove);
+    if (promotes) underCount = addUnderpromotions(list, count, under, 0);
     if constexpr (Search::DEFERS_LOSING_CAPTURES) {
         int kept = 0;
         for (int i = 0; i < count; i++) {
@@ -378,8 +386,10 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     }
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     count = generateQuiets(board, pieces, list, side);
+    if (promotes) underCount = addUnderpromotions(list, count, under, underCount);
     if constexpr (Search::ORDERS_QUIETS) orderQuietMoves(threadOrdering<Search>(), side, distance, list, count);
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
+    if (promotes && searchStrongList<Search>(n, under, underCount, tableMove, cutScore)) return cutScore;
     if constexpr (Search::DEFERS_LOSING_CAPTURES)
         if (searchStrongList<Search>(n, losing, losingCount, tableMove, cutScore)) return cutScore;
     if constexpr (Search::SHARES_TABLE && Search::SHARES_WORK)

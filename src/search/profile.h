@@ -32,7 +32,7 @@ struct ClassicChoices {
                           ADAPTS_NULL_MOVE = false, ASPIRES = false, PRUNES_MATE_DISTANCE = false,
                           BOUNDS_IN_TABLE = false, SHORT_REPETITIONS = false, PLANS_TIME = false,
                           REDUCES_WITHOUT_TABLE_MOVE = false, SHARES_WORK = false,
-                          TAPERED_EVALUATION = false, NETWORK_EVALUATION = false;
+                          TAPERED_EVALUATION = false, NETWORK_EVALUATION = false, UNDERPROMOTES = false;
 };
 struct ClassicProfile : ClassicChoices {
     static constexpr bool MATES_FROM_NODE = false, PLAYS_SETTLED_MOVE = false;
@@ -64,6 +64,7 @@ enum StrongPiece {
     PHASED_EVALUATION = 16384, // the tapered evaluation (eval/tapered.h) in place of the classic one
     SHARED_WORK = 32768,       // threads defer the moves another thread is searching
     NETWORK = 65536,           // the evaluation network (eval/network) in place of the tapered evaluation
+    UNDERPROMOTION = 131072,   // knight, rook and bishop promotions searched beside the queen's
 };
 constexpr bool strongHas(int piece) { return (TARNOK_STRONG_WITHOUT & piece) == 0; }
 
@@ -85,6 +86,7 @@ struct StrongProfile {
     static constexpr bool TAPERED_EVALUATION = strongHas(PHASED_EVALUATION);
     static constexpr bool NETWORK_EVALUATION = strongHas(NETWORK);
     static constexpr bool SHARES_WORK = strongHas(SHARED_WORK);
+    static constexpr bool UNDERPROMOTES = strongHas(UNDERPROMOTION);
 };
 
 // The profile the next searches run under; the console's unless a front end sets another.

@@ -453,7 +453,9 @@ Move rootSearch(uint64_t* board, uint64_t* pieces, int side, int maxDepth, Move 
     GameHistory[gamePly] = rootKey;
 
     Move list[MAX_MOVES];
-    int count = generateMoves(board, pieces, list, side, previousMove);
+    int count = searchProfile == STRONG_SEARCH && StrongProfile::UNDERPROMOTES
+                    ? generateLawfulMoves(board, pieces, list, side, previousMove)
+                    : generateMoves(board, pieces, list, side, previousMove);
     if (searchMovesCount) count = keepSearchMoves(list, count);
     if (count == 0) return 0;
 
