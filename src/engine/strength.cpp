@@ -20,7 +20,7 @@ constexpr int STRENGTH_LINES = 4;
 // with the network (docs/strength.md). From SPREAD_ZERO (index 12) one line
 // is searched, not STRENGTH_LINES.
 constexpr double NODES_AT[] = {20,   140,   280,    420,    560,    1100,    2000,    4000,
-                               8000, 24000, 70000, 240000, 480000, 1000000, 2000000, 6400000};
+                               8000, 27000, 90000, 240000, 480000, 1000000, 2000000, 6400000};
 // The spread of the choice, in centipawns: a move that far below the best is
 // e times less likely than the best. It falls to nothing at SPREAD_ZERO;
 // from there to full strength the engine plays its best line, and the nodes
