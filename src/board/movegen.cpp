@@ -354,17 +354,18 @@ int generateQuiets(uint64_t* board, uint64_t* pieces, Move* list, int colour) {
     return count;
 }
 
-int addUnderpromotions(const Move* from, int count, Move* list, int listCount) {
+int addUnderpromotions(const Move* from, int count, Move* list, int listCount, int room) {
     static const int Choices[3] = {KNIGHT, ROOK, BISHOP};
     for (int i = 0; i < count; i++) {
         const Move m = from[i];
         if (movePiece(m) != PAWN || moveNewPiece(m) != QUEEN) continue;
-        for (int piece : Choices) append(list, listCount, promotingTo(m, piece));
+        for (int piece : Choices)
+            if (listCount < room) list[listCount++] = promotingTo(m, piece);
     }
     return listCount;
 }
 
 int generateLawfulMoves(uint64_t* board, uint64_t* pieces, Move* list, int colour, Move previousMove) {
     const int count = generateMoves(board, pieces, list, colour, previousMove);
-    return mayPromote(board, colour) ? addUnderpromotions(list, count, list, count) : count;
+    return mayPromote(board, colour) ? addUnderpromotions(list, count, list, count, MAX_MOVES) : count;
 }

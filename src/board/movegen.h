@@ -172,11 +172,11 @@ inline Move promotingTo(Move m, int piece) { return (m & ~(15ull << 22)) | uint6
 
 // The knight, rook and bishop promotions beside each queen promotion among
 // from[0..count), appended to list after its listCount moves (list may be
-// from itself) while there is room; the new count. The generators make the
+// from itself) while it has fewer than room; the new count. The generators make the
 // queen alone; a front end's search and its counts want every promotion the
 // laws allow (a knight's check can be the one defence against a mate). Each
 // is legal exactly when its queen promotion is.
-int addUnderpromotions(const Move* from, int count, Move* list, int listCount);
+int addUnderpromotions(const Move* from, int count, Move* list, int listCount, int room);
 
 // Own pawns one step from promoting: without one a list holds no promotion.
 inline bool mayPromote(const uint64_t* board, int colour) {

@@ -102,8 +102,8 @@ bool isRepetition(uint64_t key, int ply) {
 
 // Quiet moves a node remembers trying, for the history of the one that cuts off.
 constexpr int TRIED_QUIETS = 64;
-// Room for the knight, rook and bishop promotions of a node: eight pawns,
-// each with a step and two captures.
+// Room for the knight, rook and bishop promotions of a node: eight pawns
+// on the rank before the last, each with a step and two captures, at most.
 constexpr int MAX_UNDERPROMOTIONS = 8 * 3 * 3;
 
 inline int16_t sideScore(int side, int whiteScore) {
@@ -373,7 +373,7 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     const bool promotes = Search::UNDERPROMOTES && mayPromote(board, side);
     int losingCount = 0, underCount = 0;
     int count = generateCaptures(board, pieces, list, side, previousMove);
-    if (promotes) underCount = addUnderpromotions(list, count, under, 0);
+    if (promotes) underCount = addUnderpromotions(list, count, under, 0, MAX_UNDERPROMOTIONS);
     if constexpr (Search::DEFERS_LOSING_CAPTURES) {
         int kept = 0;
         for (int i = 0; i < count; i++) {
@@ -386,7 +386,7 @@ int16_t strongNode(uint64_t* board, uint64_t* pieces, int side, int depth, int p
     }
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     count = generateQuiets(board, pieces, list, side);
-    if (promotes) underCount = addUnderpromotions(list, count, under, underCount);
+    if (promotes) underCount = addUnderpromotions(list, count, under, underCount, MAX_UNDERPROMOTIONS);
     if constexpr (Search::ORDERS_QUIETS) orderQuietMoves(threadOrdering<Search>(), side, distance, list, count);
     if (searchStrongList<Search>(n, list, count, tableMove, cutScore)) return cutScore;
     if (promotes && searchStrongList<Search>(n, under, underCount, tableMove, cutScore)) return cutScore;
