@@ -243,7 +243,7 @@ TEST_F(BoardTest, RandomGamesKeepKeyAndRestoreOnUnmake) {
                 if (count == 0) break;
                 Move m = list[random() % count];
                 if (moveNewPiece(m) == QUEEN && movePiece(m) == PAWN && random() % 2)
-                    m = (m & ~(15ull << 22)) | uint64_t(KNIGHT + random() % 3) << 22;
+                    m = promotingTo(m, KNIGHT + int(random() % 3));
                 Board savedBoard;
                 PieceMap savedPieces;
                 memcpy(savedBoard, gameBoard, sizeof savedBoard);

@@ -149,7 +149,7 @@ void playRandomGame(uint64_t seed, int plies, GameMoves& held, Played played) {
             m = special[nextRandom(state) % special.size()];
         if (movePiece(m) != moveNewPiece(m)) {
             const int promotion = KNIGHT + int(nextRandom(state) % 4);
-            m = (m & ~(uint64_t(15) << 22)) | uint64_t(promotion) << 22;
+            m = promotingTo(m, promotion);
             held.promotedTo[promotion] = true;
             held.promotedTaking |= moveCaptured(m) != EMPTY;
         }

@@ -10,8 +10,6 @@ namespace {
 
 enum GenMode { ALL_MOVES, CAPTURES, QUIETS };
 
-constexpr uint64_t RANK_2_SET = 0x000000000000ff00ull;
-constexpr uint64_t RANK_7_SET = 0x00ff000000000000ull;
 
 // Appends while there is room: an absurd set-up (a board full of queens)
 // may offer more moves than a list holds, and the surplus is dropped.

@@ -8,6 +8,9 @@
 
 constexpr int CASTLE_SCORE = 10000;
 
+constexpr uint64_t RANK_2_SET = 0x000000000000ff00ull;
+constexpr uint64_t RANK_7_SET = 0x00ff000000000000ull;
+
 // Piece standing on to after piece moves there: a pawn reaching the last rank
 // (to below 8 or from 56 on) becomes a queen, the only promotion the engine
 // makes itself. The rank test needs no 64-bit set.
@@ -180,7 +183,7 @@ int addUnderpromotions(const Move* from, int count, Move* list, int listCount, i
 
 // Own pawns one step from promoting: without one a list holds no promotion.
 inline bool mayPromote(const uint64_t* board, int colour) {
-    return (board[colour] & board[PAWN] & (colour == WHITE ? 0x00ff000000000000ull : 0x000000000000ff00ull)) != 0;
+    return (board[colour] & board[PAWN] & (colour == WHITE ? RANK_7_SET : RANK_2_SET)) != 0;
 }
 
 // generateMoves' list, then every underpromotion (addUnderpromotions).

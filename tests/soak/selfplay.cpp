@@ -209,7 +209,7 @@ Move randomUserMove(Position& p, Random& rng) {
     const int choices = below(rng, 2) ? std::min(3, list.count) : int(moves.size());
     Move m = moves[size_t(below(rng, choices))];
     if (movePiece(m) == PAWN && moveNewPiece(m) == QUEEN && below(rng, 3) == 0)
-        m = (m & ~(15ull << 22)) | uint64_t(KNIGHT + below(rng, 3)) << 22;
+        m = promotingTo(m, KNIGHT + below(rng, 3));
     return m;
 }
 
